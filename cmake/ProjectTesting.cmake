@@ -1,0 +1,45 @@
+# GoogleTest, built from its sources with the same (cross) compiler as the programs.
+# On Debian the sources are in /usr/src/googletest (package googletest); elsewhere point
+# GTEST_SOURCE_DIR at a GoogleTest source tree, or let find_package find an installed one.
+set(GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
+option(PROJECT_TESTS "Build the tests and benchmarks" ON)
+
+if(PROJECT_TESTS)
+  if(EXISTS "${GTEST_SOURCE_DIR}/CMakeLists.txt")
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory("${GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+    set(PROJECT_GTEST_LIBS gtest_main gtest)
+    # GoogleTest's own sources are not ours to keep warning-free.
+    foreach(t gtest gtest_main gmock gmock_main)
+      if(TARGET ${t})
+        target_compile_options(${t} PRIVATE -w)
+      endif()
+    endforeach()
+  else()
+    find_package(GTest)
+    if(NOT GTest_FOUND)
+      message(WARNING "GoogleTest not found: tests are not built")
+      set(PROJECT_TESTS OFF)
+    else()
+      set(PROJECT_GTEST_LIBS GTest::gtest_main GTest::gtest)
+    endif()
+  endif()
+  if(PROJECT_TESTS)
+    enable_testing()
+  endif()
+endif()
+
+# project_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
+# One GoogleTest executable, registered as one CTest test; under a cross build CTest
+# runs it through CMAKE_CROSSCOMPILING_EMULATOR (Wine).
+function(project_gtest)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${PROJECT_GTEST_LIBS})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
+  if(T_TIMEOUT)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+endfunction()

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# One entry point for the whole project. Verbs:
+#   demo    build, then run a backup under Wine against the stand-in archiver, and show the panel
+#   test    build, then run every test under Wine (and Xvfb where no display is set)
+#   bench   build, then run the benchmarks and write docs/benchmarks.md
+#   with CMD...  run CMD with the Wine prefix, a persistent wineserver and a display set up
+#                (no build); for working on one part, e.g. `./project.sh with ctest --test-dir build/win32 -R registry`
+# Each verb installs what is missing on a Debian machine (as root) before it builds.
+# BUILD_NAME=<name> builds into build/<name> with its own prefix build/<name>-prefix, so that
+# several builds can run side by side.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+BUILD_NAME="${BUILD_NAME:-win32}"
+BUILD="$ROOT/build/$BUILD_NAME"
+if [ "$BUILD_NAME" = win32 ]; then
+    export WINEPREFIX="${WINEPREFIX:-$ROOT/build/wineprefix}"
+else
+    export WINEPREFIX="${WINEPREFIX:-$ROOT/build/$BUILD_NAME-prefix}"
+fi
+export WINEARCH=win32
+export WINEDEBUG="${WINEDEBUG:--all}"
+
+say() { printf '==> %s\n' "$*"; }
+
+# --- packages -----------------------------------------------------------------------------
+PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool imagemagick cmake googletest)
+
+ensure_packages() {
+    local missing=() p
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    say "installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $sudo dpkg --add-architecture i386
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# --- build --------------------------------------------------------------------------------
+build() {
+    say "building into $BUILD"
+    if [ "$BUILD_NAME" = win32 ]; then
+        cmake --preset win32 >/dev/null
+    else
+        cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+            -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+    fi
+    cmake --build "$BUILD" -j "$(nproc)"
+}
+
+# --- Wine: the project's own 32-bit prefix and one persistent server ------------------------
+ensure_prefix() {
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        say "creating the 32-bit Wine prefix $WINEPREFIX"
+        mkdir -p "$(dirname "$WINEPREFIX")"
+        wineboot -i >/dev/null 2>&1
+        wineserver -w
+        # Without a window manager, Wine's own window management makes every exit wait ~2 s.
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+        wineserver -w
+    fi
+}
+
+WINESERVER_STARTED=""
+start_wineserver() {
+    wineserver -p &
+    WINESERVER_STARTED=1
+    wine cmd /c exit >/dev/null 2>&1 || true   # waits until the server answers
+}
+
+stop_wineserver() {
+    [ -n "$WINESERVER_STARTED" ] && wineserver -k 2>/dev/null || true
+    WINESERVER_STARTED=""
+}
+
+# --- display --------------------------------------------------------------------------------
+XVFB_PID=""
+ensure_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && return 0
+        sleep 0.1
+    done
+    echo "Xvfb did not start on $DISPLAY" >&2
+    return 1
+}
+
+stop_display() {
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+}
+
+cleanup() {
+    stop_wineserver
+    stop_display
+}
+
+prepare() {
+    ensure_packages
+    build
+    prepare_runtime
+}
+
+prepare_runtime() {
+    trap cleanup EXIT
+    ensure_display
+    ensure_prefix
+    start_wineserver
+}
+
+# --- verbs ----------------------------------------------------------------------------------
+verb_test() {
+    prepare
+    say "running the tests"
+    ctest --test-dir "$BUILD" --output-on-failure -j 4 --timeout 120
+}
+
+verb_with() {
+    ensure_packages
+    prepare_runtime
+    "$@"
+}
+
+verb_demo() {
+    prepare
+    say "the backup run is not built yet"
+}
+
+verb_bench() {
+    prepare
+    say "no benchmarks yet"
+}
+
+case "${1:-}" in
+    test) verb_test ;;
+    demo) verb_demo ;;
+    bench) verb_bench ;;
+    with) shift; verb_with "$@" ;;
+    *)
+        echo "usage: $0 demo|test|bench" >&2
+        exit 2
+        ;;
+esac
