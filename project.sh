@@ -134,14 +134,26 @@ verb_with() {
     "$@"
 }
 
+# The demo and bench verbs run the scripts under scripts/ with the build, prefix, server and
+# display prepared; each script finds them in BUILD, WINEPREFIX and DISPLAY.
+run_scripts() {
+    local found="" s
+    for s in "$@"; do
+        [ -f "$ROOT/scripts/$s" ] || continue
+        found=1
+        BUILD="$BUILD" ROOT="$ROOT" bash "$ROOT/scripts/$s"
+    done
+    [ -n "$found" ] || say "nothing to run yet"
+}
+
 verb_demo() {
     prepare
-    say "the backup run is not built yet"
+    run_scripts demo_backup.sh demo_panel.sh
 }
 
 verb_bench() {
     prepare
-    say "no benchmarks yet"
+    run_scripts bench.sh
 }
 
 case "${1:-}" in
