@@ -90,6 +90,7 @@ ensure_display() {
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
+    export PROJECT_XVFB=1   # tells scripts that the display is ours, not the user's
     for _ in $(seq 50); do
         [ -e "/tmp/.X11-unix/X$n" ] && return 0
         sleep 0.1
