@@ -1,16 +1,306 @@
-// Placeholder so that the tree builds; the operations are filled in with the registry work.
 #include "stashrun/registry/clsRegister.h"
 
-clsRegister::clsRegister() noexcept = default;
-bool clsRegister::CreateRegKey(HKEY, const std::wstring&) const { return false; }
-std::wstring clsRegister::LoadFromReg(HKEY, const std::wstring&, const std::wstring&) const { return {}; }
-void clsRegister::SaveToReg(HKEY, const std::wstring&, const std::wstring&, const std::wstring&) const {}
-int32_t clsRegister::ReadRegWord(HKEY, const std::wstring&, const std::wstring&) const { return 0; }
-void clsRegister::SaveRegWord(HKEY, const std::wstring&, const std::wstring&, int32_t) const {}
-void clsRegister::DeleteRegKey(HKEY, const std::wstring&) const {}
-void clsRegister::DeleteRegValue(HKEY, const std::wstring&, const std::wstring&) const {}
-std::optional<int32_t> clsRegister::SubKeyCount(HKEY, const std::wstring&) const { return {}; }
-std::wstring clsRegister::SubKeyName(HKEY, const std::wstring&, int32_t) const { return {}; }
-int32_t clsRegister::SubValueCount(HKEY, const std::wstring&) const { return 0; }
-std::wstring clsRegister::SubValueName(HKEY, const std::wstring&, int32_t) const { return {}; }
-std::wstring clsRegister::SubValueType(HKEY, const std::wstring&, int32_t) const { return {}; }
+#include "stashrun/mdlAnsi.h"
+
+#include <array>
+#include <type_traits>
+
+namespace {
+
+using Platform = clsRegister::Platform;
+
+// Sizes of the buffers that every enumeration step is given afresh.
+constexpr DWORD kNameBytes = 255;
+constexpr DWORD kDataBytes = 4000;
+
+// Owns one key handle that an open or create call returned. Closes it once, when it goes
+// out of scope, unless it is the caller's own hKey: RegOpenKeyA hands that back for an
+// empty path, and the caller's key is never closed here.
+class ScopedKey {
+public:
+    ScopedKey(const Platform& platform, HKEY callerKey, HKEY handle) noexcept
+        : close_(platform.RegCloseKey), callerKey_(callerKey), handle_(handle) {}
+    ScopedKey(ScopedKey&& other) noexcept
+        : close_(other.close_), callerKey_(other.callerKey_), handle_(other.handle_) {
+        other.handle_ = nullptr;
+    }
+    ScopedKey(const ScopedKey&) = delete;
+    ScopedKey& operator=(const ScopedKey&) = delete;
+    ScopedKey& operator=(ScopedKey&&) = delete;
+    ~ScopedKey() {
+        if (handle_ != nullptr && handle_ != callerKey_)
+            close_(handle_); // RegCloseKey
+    }
+
+    [[nodiscard]] explicit operator bool() const noexcept { return handle_ != nullptr; }
+    [[nodiscard]] HKEY get() const noexcept { return handle_; }
+
+private:
+    LONG(WINAPI* close_)(HKEY);
+    HKEY callerKey_;
+    HKEY handle_;
+};
+
+// RegOpenKeyA or RegCreateKeyA (the latter creates every missing key on the path). The
+// handle is owned only when the call returned 0; any other return means no handle.
+using OpenCall = LONG(WINAPI*)(HKEY, LPCSTR, PHKEY);
+[[nodiscard]] ScopedKey Obtain(const Platform& platform, OpenCall call, HKEY hKey,
+                               const std::wstring& path) {
+    const std::string ansiPath = ToAnsi(path);
+    HKEY handle = nullptr;
+    if (call(hKey, ansiPath.c_str(), &handle) != ERROR_SUCCESS)
+        handle = nullptr;
+    return ScopedKey(platform, hKey, handle);
+}
+
+[[nodiscard]] ScopedKey OpenKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
+    return Obtain(platform, platform.RegOpenKeyA, hKey, path);
+}
+
+[[nodiscard]] ScopedKey CreateKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
+    return Obtain(platform, platform.RegCreateKeyA, hKey, path);
+}
+
+// Runs an operation's body and gives the operation's failure result (false, empty text, 0,
+// an absent count, nothing) if it throws. Only memory can run out in there (a string buffer
+// or a text conversion); the scoped key is closed on the way out all the same.
+template <typename Body, typename Result = std::invoke_result_t<Body>>
+Result NoThrow(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return Result();
+    }
+}
+
+// One step of a subkey walk: RegEnumKeyA with a fresh 255-byte buffer of spaces.
+struct KeyEntry {
+    std::array<char, kNameBytes> name{};
+
+    LONG Read(const Platform& platform, HKEY key, DWORD index) noexcept {
+        name.fill(' ');
+        return platform.RegEnumKeyA(key, index, name.data(), kNameBytes);
+    }
+    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul({name.data(), name.size()}); }
+};
+
+// One step of a value walk: RegEnumValueA with a fresh 255-byte name buffer of spaces, room
+// for 4,000 bytes of data (received, never used) and both sizes set again before the call.
+struct ValueEntry {
+    std::array<char, kNameBytes> name{};
+    DWORD type = 0;
+    std::array<BYTE, kDataBytes> data{};
+
+    LONG Read(const Platform& platform, HKEY key, DWORD index) noexcept {
+        name.fill(' ');
+        DWORD nameSize = kNameBytes;
+        DWORD dataSize = kDataBytes;
+        type = 0;
+        return platform.RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type,
+                                      data.data(), &dataSize);
+    }
+    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul({name.data(), name.size()}); }
+};
+
+constexpr int32_t kToTheEnd = 0;
+
+// Walks the key from position 1 upward, one enumeration call per position, until a call does
+// not return 0 or position `wanted` is reached (kToTheEnd: never). After every step that does
+// not end the walk, hands control to the window event loop once. Returns the number of
+// positions read; `entry` holds what the platform reported for the last of them.
+template <typename Entry>
+int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted) {
+    int32_t read = 0;
+    while (entry.Read(platform, key, static_cast<DWORD>(read)) == ERROR_SUCCESS) {
+        ++read;
+        if (read == wanted)
+            break;
+        platform.DispatchWaitingMessages();
+    }
+    return read;
+}
+
+// Opens the key and walks it to position `index`; true when that position was reached, with
+// `entry` holding its name and type. An index below 1 touches nothing.
+template <typename Entry>
+bool ReadPosition(const Platform& platform, HKEY hKey, const std::wstring& path, int32_t index,
+                  Entry& entry) {
+    if (index < 1)
+        return false;
+    const ScopedKey key = OpenKey(platform, hKey, path);
+    return key && Walk(platform, key.get(), entry, index) == index;
+}
+
+} // namespace
+
+std::wstring RegTypeCode(DWORD type) {
+    switch (type) {
+    case REG_SZ:
+        return L"UNI";
+    case REG_BINARY:
+        return L"BIN";
+    case REG_DWORD:
+        return L"WRD";
+    default:
+        return {};
+    }
+}
+
+clsRegister::Platform clsRegister::RealPlatform() noexcept {
+    return {::RegOpenKeyA,     ::RegCreateKeyA,   ::RegQueryValueExA,
+            ::RegSetValueExA,  ::RegDeleteKeyA,   ::RegDeleteValueA,
+            ::RegCloseKey,     ::RegEnumKeyA,     ::RegEnumValueA,
+            &clsRegister::DispatchWaitingMessages};
+}
+
+void clsRegister::DispatchWaitingMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // A quit request belongs to the program's own message loop: put it back.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+clsRegister::clsRegister() noexcept : platform_(RealPlatform()) {}
+
+clsRegister::clsRegister(const Platform& platform) noexcept : platform_(platform) {}
+
+bool clsRegister::CreateRegKey(HKEY hKey, const std::wstring& StrPath) const noexcept {
+    return NoThrow([&] { return static_cast<bool>(CreateKey(platform_, hKey, StrPath)); });
+}
+
+std::wstring clsRegister::LoadFromReg(HKEY hKey, const std::wstring& StrPath,
+                                      const std::wstring& strValue) const noexcept {
+    return NoThrow([&] {
+        std::wstring result;
+        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
+        if (!key)
+            return result;
+        const std::string name = ToAnsi(strValue);
+        DWORD type = 0;
+        DWORD size = 0;
+        // Type and size only; the return is not looked at, the type decides.
+        platform_.RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
+        if (type != REG_SZ)
+            return result;
+        // Exactly the size announced, so the registry never gets a smaller buffer than it is
+        // told. A size that cannot be allocated throws and ends in the empty result.
+        std::string buffer(size, ' ');
+        DWORD readType = 0;
+        if (platform_.RegQueryValueExA(key.get(), name.c_str(), nullptr, &readType,
+                                       reinterpret_cast<BYTE*>(buffer.data()),
+                                       &size) == ERROR_SUCCESS)
+            result = FromAnsiUpToNul(buffer); // without a NUL: the whole buffer
+        return result;
+    });
+}
+
+void clsRegister::SaveToReg(HKEY hKey, const std::wstring& StrPath, const std::wstring& strValue,
+                            const std::wstring& strdata) const noexcept {
+    NoThrow([&] {
+        const ScopedKey key = CreateKey(platform_, hKey, StrPath);
+        if (!key)
+            return;
+        const std::string data = ToAnsi(strdata);
+        // The text and its terminating NUL: n bytes store n + 1, empty text the NUL alone.
+        platform_.RegSetValueExA(key.get(), ToAnsi(strValue).c_str(), 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(data.c_str()),
+                                 static_cast<DWORD>(data.size() + 1));
+    });
+}
+
+int32_t clsRegister::ReadRegWord(HKEY hKey, const std::wstring& StrPath,
+                                 const std::wstring& strValueName) const noexcept {
+    return NoThrow([&] {
+        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
+        if (!key)
+            return int32_t{0};
+        DWORD type = 0;
+        int32_t data = 0; // four bytes, little-endian like every Win32 platform
+        DWORD size = sizeof data;
+        // Data longer than four bytes makes the call fail: 0.
+        const LONG status = platform_.RegQueryValueExA(key.get(), ToAnsi(strValueName).c_str(),
+                                                       nullptr, &type,
+                                                       reinterpret_cast<BYTE*>(&data), &size);
+        return status == ERROR_SUCCESS && type == REG_DWORD ? data : 0;
+    });
+}
+
+void clsRegister::SaveRegWord(HKEY hKey, const std::wstring& StrPath,
+                              const std::wstring& strValueName, int32_t lData) const noexcept {
+    NoThrow([&] {
+        const ScopedKey key = CreateKey(platform_, hKey, StrPath);
+        if (!key)
+            return;
+        platform_.RegSetValueExA(key.get(), ToAnsi(strValueName).c_str(), 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE*>(&lData), sizeof lData);
+    });
+}
+
+void clsRegister::DeleteRegKey(HKEY hKey, const std::wstring& strKey) const noexcept {
+    // One call, no key opened, no subkeys removed first: whether a key with subkeys goes is
+    // left to RegDeleteKeyA.
+    NoThrow([&] { platform_.RegDeleteKeyA(hKey, ToAnsi(strKey).c_str()); });
+}
+
+void clsRegister::DeleteRegValue(HKEY hKey, const std::wstring& StrPath,
+                                 const std::wstring& strValue) const noexcept {
+    NoThrow([&] {
+        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
+        if (key)
+            platform_.RegDeleteValueA(key.get(), ToAnsi(strValue).c_str());
+    });
+}
+
+std::optional<int32_t> clsRegister::SubKeyCount(HKEY hKey,
+                                                const std::wstring& StrPath) const noexcept {
+    return NoThrow([&]() -> std::optional<int32_t> {
+        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
+        if (!key)
+            return std::nullopt;
+        KeyEntry entry;
+        return Walk(platform_, key.get(), entry, kToTheEnd);
+    });
+}
+
+std::wstring clsRegister::SubKeyName(HKEY hKey, const std::wstring& StrPath,
+                                     int32_t Index) const noexcept {
+    return NoThrow([&] {
+        KeyEntry entry;
+        return ReadPosition(platform_, hKey, StrPath, Index, entry) ? entry.Name()
+                                                                     : std::wstring();
+    });
+}
+
+int32_t clsRegister::SubValueCount(HKEY hKey, const std::wstring& StrPath) const noexcept {
+    return NoThrow([&] {
+        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
+        if (!key)
+            return int32_t{0};
+        ValueEntry entry;
+        return Walk(platform_, key.get(), entry, kToTheEnd);
+    });
+}
+
+std::wstring clsRegister::SubValueName(HKEY hKey, const std::wstring& StrPath,
+                                       int32_t Index) const noexcept {
+    return NoThrow([&] {
+        ValueEntry entry;
+        return ReadPosition(platform_, hKey, StrPath, Index, entry) ? entry.Name()
+                                                                     : std::wstring();
+    });
+}
+
+std::wstring clsRegister::SubValueType(HKEY hKey, const std::wstring& StrPath,
+                                       int32_t Index) const noexcept {
+    return NoThrow([&] {
+        ValueEntry entry;
+        return ReadPosition(platform_, hKey, StrPath, Index, entry) ? RegTypeCode(entry.type)
+                                                                     : std::wstring();
+    });
+}
