@@ -1,15 +1,84 @@
-// Placeholder so that the tree builds; filled in with the system-information work.
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
-clsSystemInfo::clsSystemInfo() = default;
-std::wstring clsSystemInfo::ComputerName() { return {}; }
-int32_t clsSystemInfo::VirtualMemoryFree() const { return 0; }
-int32_t clsSystemInfo::VirtualMemoryTotal() const { return 0; }
-int32_t clsSystemInfo::MemoryFree() const { return 0; }
-int32_t clsSystemInfo::MemoryTotal() const { return 0; }
-std::wstring clsSystemInfo::WinVersion() const { return {}; }
-std::wstring clsSystemInfo::WinName() const { return {}; }
-std::wstring clsSystemInfo::CPUVersion() const { return {}; }
-std::wstring clsSystemInfo::IEVersion() const { return {}; }
-std::wstring clsSystemInfo::GetWindowsDir() const { return {}; }
-std::wstring clsSystemInfo::GetWindowsSystemDir() const { return {}; }
+#include "stashrun/mdlAnsi.h"
+#include "stashrun/sysinfo/mdlSystemInfoRules.h"
+
+static_assert(sizeof(OSVERSIONINFOA) == 148, "OSVERSIONINFO (ANSI) is 148 bytes");
+
+namespace {
+
+constexpr DWORD kComputerNameChars = 260;
+constexpr UINT kDirectoryChars = 1024;
+
+// The first `count` characters of a buffer that a directory call filled; the whole buffer
+// when the count exceeds it (the call then asks for a larger buffer and fills nothing).
+std::wstring DirectoryText(const std::string& buffer, UINT count) {
+    return FromAnsi(std::string_view(buffer).substr(0, count));
+}
+
+} // namespace
+
+clsSystemInfo::clsSystemInfo() : clsSystemInfo(RealSystemInfoPlatform()) {}
+
+clsSystemInfo::clsSystemInfo(SystemInfoPlatform& platform) : m_Platform(&platform) {
+    GatherSystemInfo();
+}
+
+void clsSystemInfo::GatherSystemInfo() {
+    // Operating system. A failing call leaves the fields zero, which the table knows.
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+    m_Platform->GetVersionExA(&version);
+    const auto major = static_cast<int16_t>(version.dwMajorVersion);
+    const auto minor = static_cast<int16_t>(version.dwMinorVersion);
+    const auto build = static_cast<int32_t>(version.dwBuildNumber);
+    OsClass os = ClassifyOs(major, minor);
+    m_WinName = std::move(os.Name);
+    WinVer = os.WinVer;
+    m_WinVersion = WinVersionText(major, minor, build);
+
+    // Processor.
+    SYSTEM_INFO system{};
+    m_Platform->GetSystemInfo(&system);
+    m_CPUVersion = ProcessorName(system.dwProcessorType);
+
+    // Memory. The record goes out zero-filled; dwLength is left to the call.
+    MEMORYSTATUS memory{};
+    m_Platform->GlobalMemoryStatus(&memory);
+    m_MemoryTotal = MemoryKiB(static_cast<uint32_t>(memory.dwTotalPhys));
+    m_MemoryFree = MemoryKiB(static_cast<uint32_t>(memory.dwAvailPhys));
+    m_VirtualMemoryTotal = MemoryKiB(static_cast<uint32_t>(memory.dwTotalVirtual));
+    m_VirtualMemoryFree = MemoryKiB(static_cast<uint32_t>(memory.dwAvailVirtual));
+
+    // Shell library version. A call that fails without filling the record gives 0.0.0;
+    // a library or export that is missing throws from here.
+    ShellDllVersionInfo shell{};
+    shell.cbSize = sizeof(shell);
+    CallDllGetVersion(*m_Platform, shell);
+    m_IEVersion = IEVersionText(static_cast<int32_t>(shell.dwMajorVersion),
+                                static_cast<int32_t>(shell.dwMinorVersion),
+                                static_cast<int32_t>(shell.dwBuildNumber));
+}
+
+std::wstring clsSystemInfo::ComputerName() {
+    if (m_ComputerName.empty()) {
+        // The size written back is not used: the first NUL of the buffer ends the name, and
+        // a failing call leaves it all NUL, so the cache stays empty and the next read asks
+        // again.
+        std::string buffer(kComputerNameChars, '\0');
+        DWORD size = kComputerNameChars;
+        m_Platform->GetComputerNameA(buffer.data(), &size);
+        m_ComputerName = FromAnsiUpToNul(buffer);
+    }
+    return m_ComputerName;
+}
+
+std::wstring clsSystemInfo::GetWindowsDir() const {
+    std::string buffer(kDirectoryChars, '\0');
+    return DirectoryText(buffer, m_Platform->GetWindowsDirectoryA(buffer.data(), kDirectoryChars));
+}
+
+std::wstring clsSystemInfo::GetWindowsSystemDir() const {
+    std::string buffer(kDirectoryChars, '\0');
+    return DirectoryText(buffer, m_Platform->GetSystemDirectoryA(buffer.data(), kDirectoryChars));
+}

@@ -1,0 +1,79 @@
+// clsSystemInfo against the real platform: every property against the raw call it comes from.
+#include "stashrun/sysinfo/clsSystemInfo.h"
+#include "stashrun/sysinfo/mdlSystemInfoRules.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+std::wstring Widen(const std::string& ansi) {
+    return std::wstring(ansi.begin(), ansi.end()); // the texts compared here are ASCII
+}
+
+std::string RawDirectory(UINT(WINAPI* call)(LPSTR, UINT)) {
+    char buffer[MAX_PATH] = {};
+    const UINT count = call(buffer, MAX_PATH);
+    return std::string(buffer, count);
+}
+
+TEST(RealSystemInfo, EveryPropertyMatchesItsRawCall) {
+    clsSystemInfo info;
+
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+    ASSERT_TRUE(GetVersionExA(&version));
+    const std::string versionText = std::to_string(version.dwMajorVersion) + "." +
+                                    std::to_string(version.dwMinorVersion) + " (Build " +
+                                    std::to_string(version.dwBuildNumber) + ")";
+    EXPECT_EQ(info.WinVersion(), Widen(versionText));
+    const OsClass os = ClassifyOs(static_cast<int16_t>(version.dwMajorVersion),
+                                  static_cast<int16_t>(version.dwMinorVersion));
+    EXPECT_EQ(info.WinName(), os.Name);
+    EXPECT_EQ(info.WinVer, os.WinVer);
+
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    EXPECT_EQ(system.dwProcessorType, static_cast<DWORD>(PROCESSOR_INTEL_PENTIUM));
+    EXPECT_EQ(info.CPUVersion(), L"Intel Pentium");
+
+    // Only the totals hold still between two calls. (Wine 8 reports a fixed free virtual
+    // figure for the life of a process, whatever it reserves, so the snapshot itself is
+    // shown with a substitute table.)
+    MEMORYSTATUS memory{};
+    GlobalMemoryStatus(&memory);
+    EXPECT_EQ(info.MemoryTotal(), MemoryKiB(memory.dwTotalPhys));
+    EXPECT_EQ(info.VirtualMemoryTotal(), MemoryKiB(memory.dwTotalVirtual));
+    EXPECT_GT(info.VirtualMemoryTotal(), 0);
+    EXPECT_LE(info.MemoryFree(), info.MemoryTotal());
+    EXPECT_LE(info.VirtualMemoryFree(), info.VirtualMemoryTotal());
+
+    const std::string shellPath = RawDirectory(&GetSystemDirectoryA) + "\\Shlwapi.dll";
+    const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)> shell(
+        LoadLibraryA(shellPath.c_str()), &FreeLibrary);
+    ASSERT_TRUE(shell) << shellPath;
+    const auto dllGetVersion = reinterpret_cast<DllGetVersionProc>(
+        reinterpret_cast<void*>(GetProcAddress(shell.get(), "DllGetVersion")));
+    ASSERT_NE(dllGetVersion, nullptr);
+    ShellDllVersionInfo shellVersion{};
+    shellVersion.cbSize = sizeof(shellVersion);
+    ASSERT_EQ(dllGetVersion(&shellVersion), S_OK);
+    EXPECT_EQ(info.IEVersion(),
+              L"Internet Explorer " + Widen(std::to_string(shellVersion.dwMajorVersion) + "." +
+                                            std::to_string(shellVersion.dwMinorVersion) + "." +
+                                            std::to_string(shellVersion.dwBuildNumber)));
+
+    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = sizeof(name);
+    ASSERT_TRUE(GetComputerNameA(name, &size));
+    EXPECT_EQ(info.ComputerName(), Widen(name));
+    EXPECT_FALSE(info.ComputerName().empty());
+
+    EXPECT_EQ(info.GetWindowsDir(), Widen(RawDirectory(&GetWindowsDirectoryA)));
+    EXPECT_EQ(info.GetWindowsSystemDir(), Widen(RawDirectory(&GetSystemDirectoryA)));
+}
+
+} // namespace

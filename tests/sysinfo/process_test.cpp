@@ -1,0 +1,261 @@
+// clsSystemInfo in fresh processes of sysinfo_probe.exe: Windows versions that Wine reports
+// to a new process, a shell library that really fails to load, and a planted DLL of the
+// shell library's name in the folder the program runs in.
+//
+// Wine reads its per-program settings under HKCU\Software\Wine\AppDefaults\<exe name> when a
+// process starts. The tests set them for sysinfo_probe.exe alone, so that other test
+// programs sharing the prefix (and running at the same time) are not affected, and restore
+// them when done, pass or fail. WINEDLLOVERRIDES in the environment of a child started with
+// CreateProcessA has no effect under Wine 8; the per-program DllOverrides key does.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+struct KeyCloser {
+    void operator()(HKEY key) const noexcept { RegCloseKey(key); }
+};
+using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+
+const std::string kProbe = "sysinfo_probe.exe";
+const std::string kProbeSettings = "Software\\Wine\\AppDefaults\\" + kProbe;
+
+std::string ExeDirectory() {
+    char path[MAX_PATH] = {};
+    const std::string exe(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
+    return exe.substr(0, exe.find_last_of('\\'));
+}
+
+std::string SystemDirectory() {
+    char path[MAX_PATH] = {};
+    return std::string(path, GetSystemDirectoryA(path, MAX_PATH));
+}
+
+bool KeyExists(const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// Sets one string value under the probe's Wine settings for the life of the object; puts
+// back the old value, or removes the value and the keys it created.
+class ScopedProbeSetting {
+  public:
+    ScopedProbeSetting(const std::string& subkey, const std::string& name, const std::string& data)
+        : m_Name(name) {
+        if (!KeyExists(kProbeSettings))
+            m_Created.push_back(kProbeSettings);
+        m_Path = subkey.empty() ? kProbeSettings : kProbeSettings + "\\" + subkey;
+        if (m_Path != kProbeSettings && !KeyExists(m_Path))
+            m_Created.push_back(m_Path);
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, m_Path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr) != ERROR_SUCCESS)
+            throw std::runtime_error("cannot create HKCU\\" + m_Path);
+        const UniqueKey owned(key);
+        char old[256] = {};
+        DWORD size = sizeof(old) - 1;
+        DWORD type = 0;
+        if (RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(old),
+                             &size) == ERROR_SUCCESS)
+            m_Old = std::string(old);
+        RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                       static_cast<DWORD>(data.size() + 1));
+    }
+    ~ScopedProbeSetting() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, m_Path.c_str(), 0, KEY_ALL_ACCESS, &key) ==
+            ERROR_SUCCESS) {
+            const UniqueKey owned(key);
+            if (m_Old)
+                RegSetValueExA(key, m_Name.c_str(), 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>(m_Old->c_str()),
+                               static_cast<DWORD>(m_Old->size() + 1));
+            else
+                RegDeleteValueA(key, m_Name.c_str());
+        }
+        for (auto it = m_Created.rbegin(); it != m_Created.rend(); ++it)
+            RegDeleteKeyA(HKEY_CURRENT_USER, it->c_str());
+    }
+    ScopedProbeSetting(const ScopedProbeSetting&) = delete;
+    ScopedProbeSetting& operator=(const ScopedProbeSetting&) = delete;
+
+  private:
+    std::string m_Path;
+    std::string m_Name;
+    std::optional<std::string> m_Old;
+    std::vector<std::string> m_Created;
+};
+
+// A scratch folder under the temporary directory, removed with the files put into it.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        m_Path = std::string(temp) + "sysinfo_scratch_" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(m_Path.c_str(), nullptr);
+    }
+    ~ScratchFolder() {
+        for (const std::string& file : m_Files)
+            DeleteFileA(file.c_str());
+        RemoveDirectoryA(m_Path.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return m_Path; }
+    bool CopyIn(const std::string& source, const std::string& name) {
+        const std::string target = m_Path + "\\" + name;
+        m_Files.push_back(target);
+        return CopyFileA(source.c_str(), target.c_str(), FALSE) != 0;
+    }
+
+  private:
+    std::string m_Path;
+    std::vector<std::string> m_Files;
+};
+
+struct ProbeRun {
+    DWORD exitCode = 0;
+    std::map<std::string, std::string> values;
+
+    // The value of a printed line; empty when the probe did not print it.
+    std::string Value(const std::string& name) const {
+        const auto found = values.find(name);
+        return found == values.end() ? std::string() : found->second;
+    }
+};
+
+// Starts the probe with its standard output on a pipe, reads it to the end, waits for exit.
+ProbeRun RunProbe(const std::string& exe, const std::string& arguments = "",
+                  const std::string& directory = "") {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        throw std::runtime_error("CreatePipe failed");
+    const UniqueHandle reader(readEnd);
+    UniqueHandle writer(writeEnd);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        directory.empty() ? nullptr : directory.c_str(), &startup, &process))
+        throw std::runtime_error("cannot start " + exe);
+    const UniqueHandle processHandle(process.hProcess);
+    const UniqueHandle threadHandle(process.hThread);
+    writer.reset(); // the child holds the only write end now: reading ends when it exits
+
+    std::string output;
+    char chunk[512];
+    DWORD got = 0;
+    while (ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0)
+        output.append(chunk, got);
+    WaitForSingleObject(process.hProcess, INFINITE);
+
+    ProbeRun run;
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    size_t start = 0;
+    while (start < output.size()) {
+        const size_t end = output.find('\n', start);
+        const std::string line = output.substr(start, end - start);
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            run.values[line.substr(0, equals)] = line.substr(equals + 1);
+        start = end == std::string::npos ? output.size() : end + 1;
+    }
+    return run;
+}
+
+std::string Lower(std::string text) {
+    CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+TEST(ProbeProcess, OsTableRowsThroughTheRealGetVersionEx) {
+    // The numbers are what Wine 8 reports for each setting.
+    const struct {
+        const char* setting;
+        const char* winVersion;
+        const char* winName;
+        const char* winVer;
+    } cases[] = {
+        {"winxp", "5.1 (Build 2600)", "Windows XP ", "5"},
+        {"win2k", "5.0 (Build 2195)", "Windows 2000 ", "4"},
+        {"win2003", "5.2 (Build 3790)", "Windows 2000 ", "4"},
+        {"nt40", "4.0 (Build 1381)", "Windows NT ", "3"},
+        // Windows 95 is 4.0 as well: the platform id plays no part. The 9x builds carry
+        // major and minor in their high half, and the whole field is written.
+        {"win95", "4.0 (Build 67109814)", "Windows NT ", "3"},
+        {"win98", "4.10 (Build 67766446)", "Windows ME ", "2"},
+        {"winme", "4.90 (Build 73010104)", "Windows ME ", "2"},
+        {"nt351", "3.51 (Build 1057)", "Windows ", "6"},
+        {"vista", "6.0 (Build 6002)", "Windows Unknown Version", "7"},
+        {"win7", "6.1 (Build 7601)", "Windows Unknown Version", "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        const ScopedProbeSetting version("", "Version", c.setting);
+        const ProbeRun run = RunProbe(ExeDirectory() + "\\" + kProbe);
+        ASSERT_EQ(run.exitCode, 0u) << run.Value("Error");
+        EXPECT_EQ(run.Value("WinVersion"), c.winVersion);
+        EXPECT_EQ(run.Value("WinName"), c.winName);
+        EXPECT_EQ(run.Value("WinVer"), c.winVer);
+    }
+}
+
+TEST(ProbeProcess, ShellLibraryThatCannotLoadMakesConstructionFail) {
+    // An empty load order disables the DLL: loading it fails as if it were missing.
+    const ScopedProbeSetting disabled("DllOverrides", "shlwapi", "");
+    const ProbeRun run = RunProbe(ExeDirectory() + "\\" + kProbe);
+    EXPECT_EQ(run.exitCode, 3u);
+    const std::string error = run.Value("Error");
+    EXPECT_NE(error.find("Shlwapi.dll"), std::string::npos) << error;
+    EXPECT_NE(error.find("DllGetVersion"), std::string::npos) << error;
+    EXPECT_EQ(run.values.count("IEVersion"), 0u); // no instance was produced
+}
+
+TEST(ProbeProcess, ShellLibraryIsBoundLateFromTheSystemDirectory) {
+    // The probe and a planted Shlwapi.dll side by side, run from that folder: the planted
+    // DLL is in the application directory and in the current directory.
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.CopyIn(ExeDirectory() + "\\" + kProbe, kProbe));
+    ASSERT_TRUE(folder.CopyIn(ExeDirectory() + "\\planted\\Shlwapi.dll", "Shlwapi.dll"));
+    const std::string probe = folder.Path() + "\\" + kProbe;
+
+    // The bare name would find the planted one.
+    const ProbeRun bare = RunProbe(probe, "bare-name", folder.Path());
+    ASSERT_EQ(Lower(bare.Value("BareNamePath")), Lower(folder.Path() + "\\Shlwapi.dll"));
+
+    const ProbeRun run = RunProbe(probe, "", folder.Path());
+    ASSERT_EQ(run.exitCode, 0u) << run.Value("Error");
+    EXPECT_EQ(run.Value("ShlwapiBefore"), "absent"); // not imported, not loaded at start
+    EXPECT_EQ(Lower(run.Value("ShlwapiAfter")), Lower(SystemDirectory() + "\\Shlwapi.dll"));
+    EXPECT_EQ(run.Value("IEVersion").rfind("Internet Explorer ", 0), 0u);
+    EXPECT_NE(run.Value("IEVersion"), "Internet Explorer 99.99.99");
+}
+
+} // namespace
