@@ -26,6 +26,7 @@ clsSystemInfo::clsSystemInfo(SystemInfoPlatform& platform) : m_Platform(&platfor
 
 void clsSystemInfo::GatherSystemInfo() {
     // Operating system. A failing call leaves the fields zero, which the table knows.
+    // Major and minor are taken as 16-bit numbers (their low half), the build whole.
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof(version);
     m_Platform->GetVersionExA(&version);
