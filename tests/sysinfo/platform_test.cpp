@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -21,7 +22,24 @@ std::string RawDirectory(UINT(WINAPI* call)(LPSTR, UINT)) {
 }
 
 TEST(RealSystemInfo, EveryPropertyMatchesItsRawCall) {
+    // The free figures move with the system: each one of the snapshot lies between the
+    // readings just before and just after construction.
+    MEMORYSTATUS before{};
+    GlobalMemoryStatus(&before);
     clsSystemInfo info;
+    MEMORYSTATUS after{};
+    GlobalMemoryStatus(&after);
+    const auto between = [](int32_t value, SIZE_T one, SIZE_T other) {
+        const int32_t a = MemoryKiB(static_cast<uint32_t>(one));
+        const int32_t b = MemoryKiB(static_cast<uint32_t>(other));
+        return std::min(a, b) <= value && value <= std::max(a, b);
+    };
+    EXPECT_TRUE(between(info.MemoryFree(), before.dwAvailPhys, after.dwAvailPhys))
+        << info.MemoryFree() << " " << before.dwAvailPhys << " " << after.dwAvailPhys;
+    EXPECT_TRUE(between(info.VirtualMemoryFree(), before.dwAvailVirtual, after.dwAvailVirtual))
+        << info.VirtualMemoryFree() << " " << before.dwAvailVirtual << " " << after.dwAvailVirtual;
+    EXPECT_EQ(info.MemoryTotal(), MemoryKiB(after.dwTotalPhys));
+    EXPECT_EQ(info.VirtualMemoryTotal(), MemoryKiB(after.dwTotalVirtual));
 
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof(version);
@@ -39,17 +57,6 @@ TEST(RealSystemInfo, EveryPropertyMatchesItsRawCall) {
     GetSystemInfo(&system);
     EXPECT_EQ(system.dwProcessorType, static_cast<DWORD>(PROCESSOR_INTEL_PENTIUM));
     EXPECT_EQ(info.CPUVersion(), L"Intel Pentium");
-
-    // Only the totals hold still between two calls. (Wine 8 reports a fixed free virtual
-    // figure for the life of a process, whatever it reserves, so the snapshot itself is
-    // shown with a substitute table.)
-    MEMORYSTATUS memory{};
-    GlobalMemoryStatus(&memory);
-    EXPECT_EQ(info.MemoryTotal(), MemoryKiB(memory.dwTotalPhys));
-    EXPECT_EQ(info.VirtualMemoryTotal(), MemoryKiB(memory.dwTotalVirtual));
-    EXPECT_GT(info.VirtualMemoryTotal(), 0);
-    EXPECT_LE(info.MemoryFree(), info.MemoryTotal());
-    EXPECT_LE(info.VirtualMemoryFree(), info.VirtualMemoryTotal());
 
     const std::string shellPath = RawDirectory(&GetSystemDirectoryA) + "\\Shlwapi.dll";
     const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)> shell(

@@ -190,12 +190,20 @@ ProbeRun RunProbe(const std::string& exe, const std::string& arguments = "",
     return run;
 }
 
+// The Wine settings these tests use mean nothing to Windows itself.
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 std::string Lower(std::string text) {
     CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
     return text;
 }
 
 TEST(ProbeProcess, OsTableRowsThroughTheRealGetVersionEx) {
+    if (!UnderWine())
+        GTEST_SKIP() << "needs Wine's per-program Windows version";
     // The numbers are what Wine 8 reports for each setting.
     const struct {
         const char* setting;
@@ -228,6 +236,8 @@ TEST(ProbeProcess, OsTableRowsThroughTheRealGetVersionEx) {
 }
 
 TEST(ProbeProcess, ShellLibraryThatCannotLoadMakesConstructionFail) {
+    if (!UnderWine())
+        GTEST_SKIP() << "needs Wine's per-program DLL overrides";
     // An empty load order disables the DLL: loading it fails as if it were missing.
     const ScopedProbeSetting disabled("DllOverrides", "shlwapi", "");
     const ProbeRun run = RunProbe(ExeDirectory() + "\\" + kProbe);
