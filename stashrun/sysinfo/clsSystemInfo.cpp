@@ -11,7 +11,7 @@ constexpr DWORD kComputerNameChars = 260;
 constexpr UINT kDirectoryChars = 1024;
 
 // The first `count` characters of a buffer that a directory call filled; the whole buffer
-// when the count exceeds it (the call then asks for a larger buffer and fills nothing).
+// when the count exceeds it (a count above the buffer size is the size the call needs).
 std::wstring DirectoryText(const std::string& buffer, UINT count) {
     return FromAnsi(std::string_view(buffer).substr(0, count));
 }
