@@ -17,7 +17,7 @@ constexpr DWORD kDataBytes = 4000;
 // out of scope, unless it is the caller's own hKey: RegOpenKeyA hands that back for an
 // empty path, and the caller's key is never closed here.
 class ScopedKey {
-public:
+  public:
     ScopedKey(const Platform& platform, HKEY callerKey, HKEY handle) noexcept
         : close_(platform.RegCloseKey), callerKey_(callerKey), handle_(handle) {}
     ScopedKey(ScopedKey&& other) noexcept
@@ -35,7 +35,7 @@ public:
     [[nodiscard]] explicit operator bool() const noexcept { return handle_ != nullptr; }
     [[nodiscard]] HKEY get() const noexcept { return handle_; }
 
-private:
+  private:
     LONG(WINAPI* close_)(HKEY);
     HKEY callerKey_;
     HKEY handle_;
@@ -120,6 +120,16 @@ int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted) {
     return read;
 }
 
+// Opens the key and counts its subkeys or values; nothing when it cannot be opened.
+template <typename Entry>
+std::optional<int32_t> CountEntries(const Platform& platform, HKEY hKey, const std::wstring& path) {
+    const ScopedKey key = OpenKey(platform, hKey, path);
+    if (!key)
+        return std::nullopt;
+    Entry entry;
+    return Walk(platform, key.get(), entry, kToTheEnd);
+}
+
 // Opens the key and walks it to position `index`; true when that position was reached, with
 // `entry` holding its name and type. An index below 1 touches nothing.
 template <typename Entry>
@@ -129,6 +139,13 @@ bool ReadPosition(const Platform& platform, HKEY hKey, const std::wstring& path,
         return false;
     const ScopedKey key = OpenKey(platform, hKey, path);
     return key && Walk(platform, key.get(), entry, index) == index;
+}
+
+// The name at position `index`, or empty text.
+template <typename Entry>
+std::wstring NameAt(const Platform& platform, HKEY hKey, const std::wstring& path, int32_t index) {
+    Entry entry;
+    return ReadPosition(platform, hKey, path, index, entry) ? entry.Name() : std::wstring();
 }
 
 } // namespace
@@ -147,10 +164,11 @@ std::wstring RegTypeCode(DWORD type) {
 }
 
 clsRegister::Platform clsRegister::RealPlatform() noexcept {
-    return {::RegOpenKeyA,     ::RegCreateKeyA,   ::RegQueryValueExA,
-            ::RegSetValueExA,  ::RegDeleteKeyA,   ::RegDeleteValueA,
-            ::RegCloseKey,     ::RegEnumKeyA,     ::RegEnumValueA,
-            &clsRegister::DispatchWaitingMessages};
+    return {::RegOpenKeyA,      ::RegCreateKeyA,
+            ::RegQueryValueExA, ::RegSetValueExA,
+            ::RegDeleteKeyA,    ::RegDeleteValueA,
+            ::RegCloseKey,      ::RegEnumKeyA,
+            ::RegEnumValueA,    &clsRegister::DispatchWaitingMessages};
 }
 
 void clsRegister::DispatchWaitingMessages() {
@@ -224,9 +242,9 @@ int32_t clsRegister::ReadRegWord(HKEY hKey, const std::wstring& StrPath,
         int32_t data = 0; // four bytes, little-endian like every Win32 platform
         DWORD size = sizeof data;
         // Data longer than four bytes makes the call fail: 0.
-        const LONG status = platform_.RegQueryValueExA(key.get(), ToAnsi(strValueName).c_str(),
-                                                       nullptr, &type,
-                                                       reinterpret_cast<BYTE*>(&data), &size);
+        const LONG status =
+            platform_.RegQueryValueExA(key.get(), ToAnsi(strValueName).c_str(), nullptr, &type,
+                                       reinterpret_cast<BYTE*>(&data), &size);
         return status == ERROR_SUCCESS && type == REG_DWORD ? data : 0;
     });
 }
@@ -259,41 +277,21 @@ void clsRegister::DeleteRegValue(HKEY hKey, const std::wstring& StrPath,
 
 std::optional<int32_t> clsRegister::SubKeyCount(HKEY hKey,
                                                 const std::wstring& StrPath) const noexcept {
-    return NoThrow([&]() -> std::optional<int32_t> {
-        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
-        if (!key)
-            return std::nullopt;
-        KeyEntry entry;
-        return Walk(platform_, key.get(), entry, kToTheEnd);
-    });
+    return NoThrow([&] { return CountEntries<KeyEntry>(platform_, hKey, StrPath); });
 }
 
 std::wstring clsRegister::SubKeyName(HKEY hKey, const std::wstring& StrPath,
                                      int32_t Index) const noexcept {
-    return NoThrow([&] {
-        KeyEntry entry;
-        return ReadPosition(platform_, hKey, StrPath, Index, entry) ? entry.Name()
-                                                                     : std::wstring();
-    });
+    return NoThrow([&] { return NameAt<KeyEntry>(platform_, hKey, StrPath, Index); });
 }
 
 int32_t clsRegister::SubValueCount(HKEY hKey, const std::wstring& StrPath) const noexcept {
-    return NoThrow([&] {
-        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
-        if (!key)
-            return int32_t{0};
-        ValueEntry entry;
-        return Walk(platform_, key.get(), entry, kToTheEnd);
-    });
+    return NoThrow([&] { return CountEntries<ValueEntry>(platform_, hKey, StrPath).value_or(0); });
 }
 
 std::wstring clsRegister::SubValueName(HKEY hKey, const std::wstring& StrPath,
                                        int32_t Index) const noexcept {
-    return NoThrow([&] {
-        ValueEntry entry;
-        return ReadPosition(platform_, hKey, StrPath, Index, entry) ? entry.Name()
-                                                                     : std::wstring();
-    });
+    return NoThrow([&] { return NameAt<ValueEntry>(platform_, hKey, StrPath, Index); });
 }
 
 std::wstring clsRegister::SubValueType(HKEY hKey, const std::wstring& StrPath,
@@ -301,6 +299,6 @@ std::wstring clsRegister::SubValueType(HKEY hKey, const std::wstring& StrPath,
     return NoThrow([&] {
         ValueEntry entry;
         return ReadPosition(platform_, hKey, StrPath, Index, entry) ? RegTypeCode(entry.type)
-                                                                     : std::wstring();
+                                                                    : std::wstring();
     });
 }

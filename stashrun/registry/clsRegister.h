@@ -18,7 +18,7 @@
 #include <string>
 
 class clsRegister {
-public:
+  public:
     // The platform calls that the class makes: the advapi32 "A" registry functions and the
     // hand-over to the window event loop. The default instance uses the real ones; a test
     // builds an instance over a substitute table to force faults or count calls.
@@ -69,7 +69,7 @@ public:
     [[nodiscard]] std::wstring SubValueType(HKEY hKey, const std::wstring& StrPath,
                                             int32_t Index) const noexcept;
 
-private:
+  private:
     Platform platform_;
 };
 

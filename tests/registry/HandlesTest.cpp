@@ -35,7 +35,7 @@ const Operation kOperations[] = {
 const std::wstring kPaths[] = {L"work", L"missing\\deeper", L"", std::wstring(100000, L'p')};
 
 class Handles : public ScratchKey {
-protected:
+  protected:
     // scratch\work with two subkeys and two values, made afresh for each case; `work` is
     // the caller's own open handle to it.
     void SetUp() override {

@@ -9,7 +9,8 @@
 namespace {
 
 template <typename Fn> Fn NtdllFunction(const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), name)));
+    return reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), name)));
 }
 
 } // namespace
@@ -170,9 +171,13 @@ void Dispatch() {
 
 } // namespace
 
-RecordingPlatform::RecordingPlatform() { active = this; }
+RecordingPlatform::RecordingPlatform() {
+    active = this;
+}
 
-RecordingPlatform::~RecordingPlatform() { active = nullptr; }
+RecordingPlatform::~RecordingPlatform() {
+    active = nullptr;
+}
 
 clsRegister::Platform RecordingPlatform::Table() const {
     clsRegister::Platform table = real;

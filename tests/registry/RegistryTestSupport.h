@@ -15,7 +15,7 @@
 // is below it by TearDown. `scratch` is an open handle to it, `scratchPath` its path below
 // HKEY_CURRENT_USER.
 class ScratchKey : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

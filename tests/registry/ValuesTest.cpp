@@ -26,7 +26,8 @@ struct StoredValue {
 
 TEST_F(Values, LoadFromRegReadsStringDataUpToItsFirstNul) {
     const StoredValue cases[] = {
-        {"terminated", REG_SZ, std::wstring(L"C:\\Tools\\WinRAR.exe\0", 20), L"C:\\Tools\\WinRAR.exe"},
+        {"terminated", REG_SZ, std::wstring(L"C:\\Tools\\WinRAR.exe\0", 20),
+         L"C:\\Tools\\WinRAR.exe"},
         {"NUL in the middle", REG_SZ, std::wstring(L"first\0second\0", 13), L"first"},
         {"no NUL at all", REG_SZ, L"unterminated", L"unterminated"},
         {"zero bytes", REG_SZ, L"", L""},
@@ -58,8 +59,8 @@ TEST_F(Values, SaveToRegStoresTheAnsiTextAndOneNul) {
     const std::wstring cases[] = {
         L"",
         L"plain text",
-        L"Gr\u00fc\u00dfe \u00e0 Z\u00fcrich",  // in the ANSI code page
-        L"\u4e2d\u6587 \u0416",                  // not in it: stored as the conversion yields
+        L"Gr\u00fc\u00dfe \u00e0 Z\u00fcrich", // in the ANSI code page
+        L"\u4e2d\u6587 \u0416",                // not in it: stored as the conversion yields
         std::wstring(100000, L'x'),
     };
     for (const auto& text : cases) {
@@ -91,9 +92,9 @@ TEST_F(Values, SaveToRegCreatesEveryMissingLevel) {
 TEST_F(Values, CreateRegKeyTellsWhetherTheKeyExistsAfterwards) {
     EXPECT_TRUE(reg.CreateRegKey(HKEY_CURRENT_USER, Below(L"new\\child")));
     HKEY made = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ToAnsi(Below(L"new\\child")).c_str(), 0, KEY_READ,
-                            &made),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegOpenKeyExA(HKEY_CURRENT_USER, ToAnsi(Below(L"new\\child")).c_str(), 0, KEY_READ, &made),
+        ERROR_SUCCESS);
     RegCloseKey(made);
     EXPECT_TRUE(reg.CreateRegKey(HKEY_CURRENT_USER, Below(L"new\\child"))) << "already there";
     // An "A" path longer than the platform takes is refused.
@@ -162,15 +163,13 @@ TEST_F(Values, DeletingWhatIsMissingIsQuietAndChangesNothing) {
 // --- forced faults ------------------------------------------------------------------------------
 
 class ValueFaults : public ScratchKey {
-protected:
+  protected:
     void SetUp() override {
         ScratchKey::SetUp();
         reg.SaveToReg(HKEY_CURRENT_USER, scratchPath, L"v", L"abcdefgh");
     }
     // Every handle that the platform gave out was closed once, and nothing else was closed.
-    void ExpectClosedWhatWasObtained() const {
-        EXPECT_EQ(platform.closed, platform.obtained);
-    }
+    void ExpectClosedWhatWasObtained() const { EXPECT_EQ(platform.closed, platform.obtained); }
     RecordingPlatform platform;
     clsRegister faulty{platform.Table()};
 };

@@ -81,7 +81,8 @@ TEST_F(Walks, TypeCodesAndTheUnnamedValue) {
     ASSERT_EQ(order.size(), cases.size());
     for (int32_t i = 1; i <= static_cast<int32_t>(order.size()); ++i) {
         EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, scratchPath, i), order[i - 1]);
-        EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, scratchPath, i), cases.at(order[i - 1]).second)
+        EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, scratchPath, i),
+                  cases.at(order[i - 1]).second)
             << "type " << cases.at(order[i - 1]).first;
     }
 }
@@ -122,7 +123,7 @@ TEST_F(Walks, NameThatDoesNotFitTheBufferEndsTheWalkThere) {
 // --- the hand-over to the window event loop ---------------------------------------------------
 
 class HandOver : public ScratchKey {
-protected:
+  protected:
     // scratch\three: three subkeys and three values; scratch\empty: nothing.
     void SetUp() override {
         ScratchKey::SetUp();
@@ -143,16 +144,22 @@ TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
         int handOvers;
         int enumerations;
     } cases[] = {
-        {"count of 3 keys", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyCount(k, p); }, 3, 4},
-        {"count of 3 values", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueCount(k, p); }, 3, 4},
-        {"count of none", L"empty", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyCount(k, p); }, 0, 1},
+        {"count of 3 keys", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyCount(k, p); },
+         3, 4},
+        {"count of 3 values", L"three",
+         [](auto& r, HKEY k, auto& p) { (void)r.SubValueCount(k, p); }, 3, 4},
+        {"count of none", L"empty", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyCount(k, p); }, 0,
+         1},
         {"key 1", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 1); }, 0, 1},
         {"key 3", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 3); }, 2, 3},
-        {"key 4 of 3", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 4); }, 3, 4},
-        {"value 2", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueName(k, p, 2); }, 1, 2},
+        {"key 4 of 3", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 4); }, 3,
+         4},
+        {"value 2", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueName(k, p, 2); }, 1,
+         2},
         {"type 3", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueType(k, p, 3); }, 2, 3},
         {"key 0", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 0); }, 0, 0},
-        {"value -1", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueName(k, p, -1); }, 0, 0},
+        {"value -1", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueName(k, p, -1); }, 0,
+         0},
         {"type 0", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueType(k, p, 0); }, 0, 0},
     };
     for (const auto& c : cases) {
@@ -167,8 +174,9 @@ TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
 
 // A message-only window that runs `onMessage` for every WM_APP it receives.
 class MessageWindow {
-public:
-    explicit MessageWindow(std::function<void()> onMessage = {}) : onMessage_(std::move(onMessage)) {
+  public:
+    explicit MessageWindow(std::function<void()> onMessage = {})
+        : onMessage_(std::move(onMessage)) {
         WNDCLASSA wc{};
         wc.lpfnWndProc = Procedure;
         wc.hInstance = GetModuleHandleA(nullptr);
@@ -189,7 +197,7 @@ public:
     void Post() const { ASSERT_TRUE(PostMessageA(hwnd_, WM_APP, 0, 0)); }
     int received = 0;
 
-private:
+  private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == WM_NCCREATE)
             SetWindowLongPtrA(hwnd, GWLP_USERDATA,
