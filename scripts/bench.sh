@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and writes docs/benchmarks.md. The project script's `bench` verb calls it
+# with BUILD (the build directory), ROOT (the repository), WINEPREFIX and DISPLAY set and one
+# persistent wineserver up.
+#
+#   start-up of stashrun.exe and bitpanel.exe against their floor programs (bench/startup)
+#   SubKeyCount over 5,000 subkeys against its floor loop (bench/registry)
+#   size and imported DLLs of each release executable
+#
+# BENCH_PAIRS and BENCH_RUNS change the number of pairs and of runs per side in a pair.
+set -euo pipefail
+: "${BUILD:?}" "${ROOT:?}" "${WINEPREFIX:?}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+PAIRS="${BENCH_PAIRS:-15}"
+RUNS="${BENCH_RUNS:-4}"
+RATIO_GOAL=1.10
+SIZE_GOAL_KIB=256
+OUT="$ROOT/docs/benchmarks.md"
+
+say() { printf '==> %s\n' "$*"; }
+
+PROGRAMS="$BUILD/bench/startup/programs.sh"
+[ -f "$PROGRAMS" ] || { echo "bench: $PROGRAMS is missing; build first" >&2; exit 1; }
+STASHRUN="" BITPANEL="" REGISTRY_BENCH=""
+# shellcheck source=/dev/null
+. "$PROGRAMS"
+
+# Wine's drive Z: is the Unix root.
+winpath() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }
+
+# Runs a Windows console program and gives its output without carriage returns.
+wine_out() { wine "$@" | tr -d '\r'; }
+
+# Value of KEY in the last line of TEXT that holds KEY=..., or nothing.
+field() { printf '%s\n' "$1" | grep -o "\b$2=[^ ]*" | tail -n 1 | cut -d= -f2-; }
+
+within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+verdict() { if within "$1" "$2"; then echo yes; else echo "**no**"; fi; }
+
+# --- the stand-in archiver, registered for the measured runs of the launchers --------------
+APP_PATH='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
+SCRATCH="$BUILD/bench/startup/run"
+mkdir -p "$SCRATCH"
+SAVED="$SCRATCH/app-path-before.reg"
+rm -f "$SAVED"
+had_key=""
+if wine reg export "$APP_PATH" "$(winpath "$SAVED")" /y >/dev/null 2>&1; then
+    had_key=1
+fi
+restore_app_path() {
+    wine reg delete "$APP_PATH" /f >/dev/null 2>&1 || true
+    if [ -n "$had_key" ]; then
+        wine reg import "$(winpath "$SAVED")" >/dev/null 2>&1 || echo "bench: could not restore $APP_PATH from $SAVED" >&2
+    fi
+}
+trap restore_app_path EXIT
+wine reg add "$APP_PATH" /ve /d "$(winpath "$QUICK_ARCHIVER")" /f >/dev/null 2>&1
+
+# --- start-up ratios ---------------------------------------------------------------------
+LOG="$SCRATCH/bench.log"
+: >"$LOG"
+
+# startup NAME exit|window PRODUCT FLOOR: prints the harness's report and keeps its last line.
+startup() {
+    local name=$1 until=$2 product=$3 floor=$4
+    if [ -z "$product" ] || [ ! -f "$product" ]; then
+        say "$name: the product is not built in $BUILD; skipped"
+        echo "${name}_ratio=" >>"$LOG"
+        return 0
+    fi
+    say "$name: $PAIRS pairs, $RUNS runs per side and pair"
+    (cd "$SCRATCH" && wine_out "$STARTUP_BENCH" "$name" "$until" "$(winpath "$product")" \
+        "$(winpath "$floor")" "$PAIRS" "$RUNS") | tee -a "$LOG"
+}
+
+startup stashrun exit "$STASHRUN" "$FLOOR_STASHRUN"
+startup bitpanel window "$BITPANEL" "$FLOOR_BITPANEL"
+
+# --- registry enumeration ----------------------------------------------------------------
+if [ -n "$REGISTRY_BENCH" ] && [ -f "$REGISTRY_BENCH" ]; then
+    say "SubKeyCount over 5,000 subkeys"
+    (cd "$SCRATCH" && wine_out "$REGISTRY_BENCH") | tee -a "$LOG"
+else
+    say "the SubKeyCount benchmark is not built in $BUILD; skipped"
+fi
+RESULTS=$(cat "$LOG")
+
+# --- table ------------------------------------------------------------------------------
+ROWS=()
+row() { ROWS+=("| $1 | $2 | $3 | $4 |"); }
+
+ratio_row() {
+    local label=$1 name=$2 ratio
+    ratio=$(field "$RESULTS" "${name}_ratio")
+    if [ -z "$ratio" ]; then
+        row "$label" "not built" "≤ $RATIO_GOAL" "—"
+        return
+    fi
+    row "$label" "$ratio ($(field "$RESULTS" "${name}_ms") ms against $(field "$RESULTS" "${name}_floor_ms") ms)" \
+        "≤ $RATIO_GOAL" "$(verdict "$ratio" "$RATIO_GOAL")"
+}
+
+ratio_row "\`stashrun.exe\` start to exit, against its floor" stashrun
+ratio_row "\`bitpanel.exe\` start until its window is shown, against its floor" bitpanel
+subkey=$(field "$RESULTS" subkeycount_ratio_floor)
+if [ -n "$subkey" ]; then
+    row "\`SubKeyCount\` over 5,000 subkeys, against the floor loop" "$subkey" "≤ $RATIO_GOAL" \
+        "$(verdict "$subkey" "$RATIO_GOAL")"
+else
+    row "\`SubKeyCount\` over 5,000 subkeys, against the floor loop" "not built" "≤ $RATIO_GOAL" "—"
+fi
+
+# A system DLL is one that Windows itself provides: here, one in the prefix's system folder.
+is_system_dll() { [ -n "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$1" -print -quit)" ]; }
+
+size_rows() {
+    local exe=$1 file=$2
+    if [ -z "$file" ] || [ ! -f "$file" ]; then
+        row "\`$exe\` size" "not built" "≤ $SIZE_GOAL_KIB KiB" "—"
+        row "\`$exe\` imported DLLs" "not built" "system DLLs only" "—"
+        return
+    fi
+    local bytes kib dlls foreign="" d
+    bytes=$(stat -c %s "$file")
+    kib=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1024 }')
+    row "\`$exe\` size" "$bytes bytes ($kib KiB)" "≤ $SIZE_GOAL_KIB KiB" "$(verdict "$kib" "$SIZE_GOAL_KIB")"
+    dlls=$(i686-w64-mingw32-objdump -p "$file" | sed -n 's/.*DLL Name: //p' | tr -d '\r')
+    for d in $dlls; do
+        is_system_dll "$d" || foreign="$foreign $d"
+    done
+    row "\`$exe\` imported DLLs" "$(echo $dlls | sed 's/ /, /g')" "system DLLs only" \
+        "$([ -z "$foreign" ] && echo yes || echo "**no**:$foreign")"
+}
+
+size_rows stashrun.exe "$STASHRUN"
+size_rows bitpanel.exe "$BITPANEL"
+
+# --- docs/benchmarks.md -----------------------------------------------------------------
+CPU=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+WINE_VERSION=$(wine --version)
+COMPILER=$(i686-w64-mingw32-g++-posix --version | head -n 1)
+DATE=$(date -u '+%Y-%m-%d %H:%M UTC')
+mkdir -p "$(dirname "$OUT")"
+{
+    echo "# Benchmarks"
+    echo
+    echo "Measured by \`./project.sh bench\` on $DATE."
+    echo
+    echo "| Measure | Figure | Goal | Met |"
+    echo "|---|---|---|---|"
+    printf '%s\n' "${ROWS[@]}"
+    echo
+    echo "## Machine"
+    echo
+    echo "- $(nproc) processors, $CPU"
+    echo "- $WINE_VERSION, 32-bit prefix, one persistent wineserver, Xvfb display"
+    echo "- $(uname -sr); $COMPILER, MinSizeRel, stripped"
+    echo
+    echo "## How the start-up ratios are taken"
+    echo
+    echo "\`startup_bench\` (bench/startup) starts each program with \`CreateProcessA\` in a job of its own"
+    echo "and times it with \`QueryPerformanceCounter\`: \`stashrun.exe\` until its process has ended,"
+    echo "\`bitpanel.exe\` until its top-level window \"Form1\" is visible (polled every millisecond); the"
+    echo "window is then closed with Esc, posted to its focused control, and the next run starts only"
+    echo "when the program and every process it started have ended. The floor programs in bench/startup"
+    echo "do only the same platform work in plain C-style Win32, and are measured the same way."
+    echo
+    echo "Single runs under load vary widely, so: $PAIRS pairs of product and floor, one start of each"
+    echo "untimed first; within a pair $RUNS runs of each side, alternating, and each side counts with its"
+    echo "fastest run; the order within a pair is reversed every other pair; the figure is the median of"
+    echo "the pair ratios product / floor. While \`stashrun.exe\` is timed, a stand-in archiver that ends"
+    echo "at once is registered as the archiver; the registry value is restored afterwards."
+    echo
+    echo "## Output of the run"
+    echo
+    echo '```'
+    cat "$LOG"
+    echo '```'
+} >"$OUT"
+say "wrote $OUT"
+printf '%s\n' "${ROWS[@]}"
