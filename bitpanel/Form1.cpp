@@ -1,0 +1,119 @@
+#include "bitpanel/Form1.h"
+
+#include "bitpanel/mdlOnTop.h"
+
+#include <exception>
+#include <string>
+
+using forms::vbButtonFace;
+using forms::vbRed;
+
+namespace {
+
+// The design: what the load event does not set itself.
+constexpr int kDesignClientWidth = 5280;
+constexpr int kDesignClientHeight = 1170;
+constexpr int kSlotSize = 375;
+const wchar_t* const kSlotCaption[] = {L"1", L"2", L"3", L"4", L"5",
+                                       L"6", L"7", L"8", L"9", L"0"};
+// The slot "0" comes last in the tab order, after the text box (9) and the cancel button (10).
+constexpr int kSlotTabIndex[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11};
+// Light red; the load event sets every slot to the button face, so it never shows.
+constexpr forms::OleColor kSlot2DesignColor = 0x00C0C0FF;
+
+constexpr std::int32_t kInsertTopmost = -1;   // HWND_TOPMOST
+constexpr std::int32_t kKeepPlaceAndSize = 3; // SWP_NOSIZE | SWP_NOMOVE
+
+} // namespace
+
+Form1::Form1()
+    : Form(L"Form1", kDesignClientWidth, kDesignClientHeight), txtResult(*this, L"", 9),
+      cmdCancel(*this, L"&Quit The Crap", 10) {
+    for (int i = 0; i < 10; ++i) {
+        forms::CommandButton& slot = cmdSlot.Load(*this, kSlotCaption[i], kSlotTabIndex[i]);
+        slot.Width(kSlotSize);
+        slot.Height(kSlotSize);
+        slot.SetFont(L"MS Sans Serif", 9.75, true);
+    }
+    cmdSlot(1).BackColor(kSlot2DesignColor);
+    txtResult.SetFont(L"MS Sans Serif", 13.5, false);
+    cmdCancel.Cancel(true);
+
+    cmdSlot.Click = [this](std::int16_t Index) { cmdSlot_Click(Index); };
+    cmdCancel.Click = [this] { cmdCancel_Click(); };
+    KeyPress = [this](std::int16_t& KeyAscii) { Form_KeyPress(KeyAscii); };
+
+    Form_Load();
+}
+
+// Each step reads the positions and sizes it builds on back from the window, so the
+// rounding of twips to whole pixels carries forward from step to step.
+void Form1::Form_Load() {
+    mdlOnTop::MakeTopmost(*this, kInsertTopmost, kKeepPlaceAndSize);
+
+    // From here on every step is guarded: a step that fails is skipped and the next one
+    // runs; the failure stays pending until a slot takes the left margin for it.
+    bool pendingFailure = false;
+    const auto Step = [&pendingFailure](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            pendingFailure = true;
+        }
+    };
+
+    const int count = cmdSlot.Count();
+    for (int i = 0; i < count; ++i) {
+        Step([&] { cmdSlot(i).Top(50); });
+        // Button 0 has no predecessor: this fails for it, and it takes the margin below.
+        Step([&] { cmdSlot(i).Left(cmdSlot(i - 1).Left() + cmdSlot(i - 1).Width() + 50); });
+        if (pendingFailure) {
+            Step([&] { cmdSlot(i).Left(50); });
+            pendingFailure = false;
+        }
+        Step([&] { cmdSlot(i).BackColor(vbButtonFace); });
+    }
+    Step([&] { Width(cmdSlot(count - 1).Left() + cmdSlot(count - 1).Width() + 50); });
+    Step([&] { KeyPreview(true); });
+    Step([&] { txtResult.Left(50); });
+    Step([&] { txtResult.Width(ScaleWidth() - 350); });
+    Step([&] { txtResult.Top(cmdSlot(0).Top() + cmdSlot(0).Height() + 50); });
+    // In the window's own font, not the text box's.
+    Step([&] { txtResult.Height(TextHeight(L"123456")); });
+    Step([&] { Height(txtResult.Top() + txtResult.Height() + 50); });
+    // Outside the window, never seen, yet visible and enabled: Esc and Alt+Q still click it.
+    Step([&] { cmdCancel.Left(2 * Width()); });
+    Step([&] { cmdCancel.Top(2 * Height()); });
+    Step([&] { Left(0); });
+    Step([&] { Top(0); });
+    // The text box stays empty until the first toggle.
+}
+
+// Digits toggle the slots: "1" to "9" the slots 0 to 8, "0" the slot 9. No typed character
+// reaches the control that has the focus, digits included.
+void Form1::Form_KeyPress(std::int16_t& KeyAscii) {
+    if (KeyAscii >= '1' && KeyAscii <= '9')
+        cmdSlot_Click(static_cast<std::int16_t>(KeyAscii - '1'));
+    else if (KeyAscii == '0')
+        cmdSlot_Click(9);
+    KeyAscii = 0;
+}
+
+// A slot is on exactly while its BackColor is red; anything but the button face turns off.
+void Form1::cmdSlot_Click(std::int16_t Index) {
+    forms::CommandButton& slot = cmdSlot(Index);
+    slot.BackColor(slot.BackColor() == vbButtonFace ? vbRed : vbButtonFace);
+    UpdateResult();
+}
+
+void Form1::cmdCancel_Click() { Unload(); }
+
+void Form1::UpdateResult() {
+    const int count = cmdSlot.Count();
+    std::int16_t mask = 0;
+    for (int i = 0; i < count; ++i) {
+        if (cmdSlot(i).BackColor() == vbRed)
+            mask = static_cast<std::int16_t>(mask + (1 << i));
+    }
+    txtResult.Text(std::to_wstring(mask));
+}
