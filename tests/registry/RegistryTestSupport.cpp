@@ -185,8 +185,6 @@ clsRegister::Platform RecordingPlatform::Table() const {
     table.RegCreateKeyA = Create;
     table.RegQueryValueExA = Query;
     table.RegSetValueExA = Set;
-    table.RegDeleteKeyA = real.RegDeleteKeyA;
-    table.RegDeleteValueA = real.RegDeleteValueA;
     table.RegCloseKey = Close;
     table.RegEnumKeyA = EnumKey;
     table.RegEnumValueA = EnumValue;

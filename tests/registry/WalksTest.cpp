@@ -137,6 +137,17 @@ class HandOver : public ScratchKey {
 
 TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
     using Walk = std::function<void(const clsRegister&, HKEY, const std::wstring&)>;
+    const Walk keyCount = [](auto& r, HKEY k, auto& p) { (void)r.SubKeyCount(k, p); };
+    const Walk valueCount = [](auto& r, HKEY k, auto& p) { (void)r.SubValueCount(k, p); };
+    const auto keyName = [](int32_t i) -> Walk {
+        return [i](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, i); };
+    };
+    const auto valueName = [](int32_t i) -> Walk {
+        return [i](auto& r, HKEY k, auto& p) { (void)r.SubValueName(k, p, i); };
+    };
+    const auto valueType = [](int32_t i) -> Walk {
+        return [i](auto& r, HKEY k, auto& p) { (void)r.SubValueType(k, p, i); };
+    };
     const struct {
         const char* what;
         const wchar_t* key;
@@ -144,23 +155,17 @@ TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
         int handOvers;
         int enumerations;
     } cases[] = {
-        {"count of 3 keys", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyCount(k, p); },
-         3, 4},
-        {"count of 3 values", L"three",
-         [](auto& r, HKEY k, auto& p) { (void)r.SubValueCount(k, p); }, 3, 4},
-        {"count of none", L"empty", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyCount(k, p); }, 0,
-         1},
-        {"key 1", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 1); }, 0, 1},
-        {"key 3", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 3); }, 2, 3},
-        {"key 4 of 3", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 4); }, 3,
-         4},
-        {"value 2", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueName(k, p, 2); }, 1,
-         2},
-        {"type 3", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueType(k, p, 3); }, 2, 3},
-        {"key 0", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 0); }, 0, 0},
-        {"value -1", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueName(k, p, -1); }, 0,
-         0},
-        {"type 0", L"three", [](auto& r, HKEY k, auto& p) { (void)r.SubValueType(k, p, 0); }, 0, 0},
+        {"count of 3 keys", L"three", keyCount, 3, 4},
+        {"count of 3 values", L"three", valueCount, 3, 4},
+        {"count of no keys", L"empty", keyCount, 0, 1},
+        {"key 1", L"three", keyName(1), 0, 1},
+        {"key 3", L"three", keyName(3), 2, 3},
+        {"key 4 of 3", L"three", keyName(4), 3, 4},
+        {"value 2", L"three", valueName(2), 1, 2},
+        {"type 3", L"three", valueType(3), 2, 3},
+        {"key 0", L"three", keyName(0), 0, 0},
+        {"value -1", L"three", valueName(-1), 0, 0},
+        {"type 0", L"three", valueType(0), 0, 0},
     };
     for (const auto& c : cases) {
         RecordingPlatform platform;
