@@ -172,8 +172,9 @@ TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
         c.walk(clsRegister(platform.Table()), HKEY_CURRENT_USER, Below(c.key));
         EXPECT_EQ(platform.dispatches, c.handOvers) << c.what;
         EXPECT_EQ(platform.enumerations, c.enumerations) << c.what;
-        if (c.enumerations == 0)
+        if (c.enumerations == 0) {
             EXPECT_TRUE(platform.obtained.empty()) << c.what << ": the key was opened";
+        }
     }
 }
 
