@@ -14,6 +14,10 @@ namespace {
 constexpr int kDesignClientWidth = 5280;
 constexpr int kDesignClientHeight = 1170;
 constexpr int kSlotSize = 375;
+// The cancel button keeps the toolkit's default size for a new button; it needs one, since a
+// button of no size cannot be clicked, not even through its access key.
+constexpr int kCancelWidth = 1215;
+constexpr int kCancelHeight = 495;
 const wchar_t* const kSlotCaption[] = {L"1", L"2", L"3", L"4", L"5",
                                        L"6", L"7", L"8", L"9", L"0"};
 // The slot "0" comes last in the tab order, after the text box (9) and the cancel button (10).
@@ -37,6 +41,8 @@ Form1::Form1()
     }
     cmdSlot(1).BackColor(kSlot2DesignColor);
     txtResult.SetFont(L"MS Sans Serif", 13.5, false);
+    cmdCancel.Width(kCancelWidth);
+    cmdCancel.Height(kCancelHeight);
     cmdCancel.Cancel(true);
 
     cmdSlot.Click = [this](std::int16_t Index) { cmdSlot_Click(Index); };

@@ -1,6 +1,6 @@
 #include "bitpanel/PanelLayout.h"
 
-PanelLayout SlotPanelLayout(forms::Dpi dpi, int textHeightPixels) noexcept {
+PanelLayout SlotPanelLayout(forms::Dpi dpi, int textHeight) noexcept {
     const auto across = [dpi](int twips) { return forms::RoundedTwips(twips, dpi.x); };
     const auto down = [dpi](int twips) { return forms::RoundedTwips(twips, dpi.y); };
 
@@ -15,7 +15,7 @@ PanelLayout SlotPanelLayout(forms::Dpi dpi, int textHeightPixels) noexcept {
     layout.resultLeft = across(50);
     layout.resultWidth = across(layout.width - 350);
     layout.resultTop = down(layout.slotTop + layout.slotHeight + 50);
-    layout.resultHeight = forms::PixelsToTwips(textHeightPixels, dpi.y);
+    layout.resultHeight = down(textHeight);
     layout.height = down(layout.resultTop + layout.resultHeight + 50);
     layout.cancelLeft = across(2 * layout.width);
     layout.cancelTop = down(2 * layout.height);

@@ -26,5 +26,5 @@ struct PanelLayout {
     int cancelTop = 0;
 };
 
-// textHeightPixels: the height of "123456" in the window's font.
-[[nodiscard]] PanelLayout SlotPanelLayout(forms::Dpi dpi, int textHeightPixels) noexcept;
+// textHeight: the height of "123456" in the window's font, in twips (whole pixels).
+[[nodiscard]] PanelLayout SlotPanelLayout(forms::Dpi dpi, int textHeight) noexcept;
