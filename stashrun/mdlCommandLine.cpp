@@ -1,0 +1,53 @@
+#include "stashrun/mdlCommandLine.h"
+
+namespace {
+
+// What the archiver is asked to do: add (a) to a solid (-s) archive with best compression
+// (-m5) and a 2048 KB dictionary (-md2048), recursing (-r), lower-case names (-cl), shared
+// files too (-dh), no empty folders (-ed), in the background (-ibck), errors to err.log
+// (-ilogerr.log), leaving out what the list after -x@ names. The list's path follows
+// directly, so "-x@" and the path form one argument.
+constexpr wchar_t kSwitches[] = L" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s -x@";
+constexpr wchar_t kExclusionList[] = L"exl.log";
+constexpr wchar_t kFileMask[] = L"*.*";
+
+std::wstring Digits(unsigned value, size_t width) {
+    std::wstring text(width, L'0');
+    for (size_t i = width; i-- > 0; value /= 10)
+        text[i] = static_cast<wchar_t>(L'0' + value % 10);
+    return text;
+}
+
+std::wstring Quoted(const std::wstring& text) {
+    return L"\"" + text + L"\"";
+}
+
+// "backup_2002_07_23 @ 08h by OFFICE1": no folder, no extension; the archiver adds ".rar".
+std::wstring ArchiveName(const std::wstring& dateText, const std::wstring& hourText,
+                         const std::wstring& computerName) {
+    return L"backup_" + dateText + L" @ " + hourText + L"h by " + computerName;
+}
+
+} // namespace
+
+std::wstring DateText(const SYSTEMTIME& time) {
+    return Digits(time.wYear, 4) + L"_" + Digits(time.wMonth, 2) + L"_" + Digits(time.wDay, 2);
+}
+
+std::wstring HourText(const SYSTEMTIME& time) {
+    return Digits(time.wHour, 2);
+}
+
+std::wstring UnquotedPath(const std::wstring& registered) {
+    const bool onePairAround = registered.size() >= 2 && registered.front() == L'"' &&
+                               registered.back() == L'"' &&
+                               registered.find(L'"', 1) == registered.size() - 1;
+    return onePairAround ? registered.substr(1, registered.size() - 2) : registered;
+}
+
+std::wstring ComposeCommandLine(const std::wstring& archiverPath, const std::wstring& workDir,
+                                const std::wstring& dateText, const std::wstring& hourText,
+                                const std::wstring& computerName) {
+    return Quoted(archiverPath) + kSwitches + Quoted(workDir + kExclusionList) + L" " +
+           Quoted(ArchiveName(dateText, hourText, computerName)) + L" " + kFileMask;
+}

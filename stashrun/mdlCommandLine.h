@@ -1,0 +1,32 @@
+#pragma once
+// The archiver's command line and the texts it is made of. Pure rules: nothing here calls
+// the platform, so every piece can be checked against a table.
+
+#include <windows.h>
+
+#include <string>
+
+// The archiver's path is the default value of this key under HKEY_LOCAL_MACHINE.
+inline constexpr wchar_t kArchiverKeyPath[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
+
+// "yyyy_mm_dd" of a clock reading, each part with leading zeros (2002_07_23).
+[[nodiscard]] std::wstring DateText(const SYSTEMTIME& time);
+
+// "hh" of a clock reading: the hour of the 24-hour clock, 00 to 23.
+[[nodiscard]] std::wstring HourText(const SYSTEMTIME& time);
+
+// The registered value as a path to put between quotes: a value stored with one pair of
+// surrounding double quotes ("C:\Program Files\WinRAR\WinRAR.exe", as installers often
+// write it) loses them, so that the command line never holds doubled quotes. Any other
+// value is used as stored.
+[[nodiscard]] std::wstring UnquotedPath(const std::wstring& registered);
+
+// The whole command line: the quoted archiver path, the fixed switches, the exclusion list
+// in the working directory, the archive name and the file mask. workDir ends in a
+// backslash (GetCurrentDir).
+[[nodiscard]] std::wstring ComposeCommandLine(const std::wstring& archiverPath,
+                                              const std::wstring& workDir,
+                                              const std::wstring& dateText,
+                                              const std::wstring& hourText,
+                                              const std::wstring& computerName);

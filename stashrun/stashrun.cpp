@@ -1,0 +1,19 @@
+// stashrun.exe: one backup run per start. The program takes no arguments and shows no
+// window; its startup form's load event does the run and ends the process.
+
+#include "stashrun/Form1.h"
+#include "stashrun/mdlAnsi.h"
+
+#include <exception>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // The run catches nothing itself: whatever it throws ends here, with the report.
+    try {
+        Form1_Load();
+    } catch (const std::exception& error) {
+        ShowFailureBox(UnexpectedFailureText(FromAnsi(error.what())));
+    } catch (...) {
+        ShowFailureBox(UnexpectedFailureText(L"an error without a description"));
+    }
+    return static_cast<int>(ExitStatus::Unexpected);
+}

@@ -1,0 +1,119 @@
+// The pure rules of the backup run: clock texts, the unquoting of the registered path, the
+// trailing backslash of the working directory, and the composed command line.
+
+#include "stashrun/mdlAllerlei.h"
+#include "stashrun/mdlCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
+    SYSTEMTIME time{};
+    time.wYear = year;
+    time.wMonth = month;
+    time.wDay = day;
+    time.wHour = hour;
+    time.wMinute = minute;
+    return time;
+}
+
+std::string Narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+
+TEST(ClockTexts, DateAndHourCarryLeadingZerosAndTheTwentyFourHourClock) {
+    struct Case {
+        SYSTEMTIME time;
+        const wchar_t* date;
+        const wchar_t* hour;
+    };
+    const Case cases[] = {
+        {At(2002, 7, 23, 8, 15), L"2002_07_23", L"08"},
+        {At(2002, 7, 23, 17, 40), L"2002_07_23", L"17"},
+        {At(2026, 12, 31, 23, 59), L"2026_12_31", L"23"},
+        {At(2000, 1, 1, 0, 0), L"2000_01_01", L"00"},
+        {At(2019, 10, 9, 12, 0), L"2019_10_09", L"12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.date) + " " + Narrow(c.hour));
+        EXPECT_EQ(DateText(c.time), c.date);
+        EXPECT_EQ(HourText(c.time), c.hour);
+    }
+}
+
+TEST(UnquotedPath, RemovesOnlyOnePairOfSurroundingQuotes) {
+    struct Case {
+        const wchar_t* registered;
+        const wchar_t* path;
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\WinRAR\\WinRAR.exe", L"C:\\Program Files\\WinRAR\\WinRAR.exe"},
+        {L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\"", L"C:\\Program Files\\WinRAR\\WinRAR.exe"},
+        {L"\"C:\\WinRAR\\WinRAR.exe", L"\"C:\\WinRAR\\WinRAR.exe"}, // opening quote only
+        {L"C:\\WinRAR\\WinRAR.exe\"", L"C:\\WinRAR\\WinRAR.exe\""}, // closing quote only
+        {L"\"C:\\a\" \"b\"", L"\"C:\\a\" \"b\""},                   // more than one pair
+        {L"\"", L"\""},
+        {L"\"\"", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.registered));
+        EXPECT_EQ(UnquotedPath(c.registered), c.path);
+    }
+}
+
+TEST(WithTrailingBackslash, AppendsExactlyOneBackslash) {
+    struct Case {
+        const wchar_t* reported;
+        const wchar_t* workDir;
+    };
+    const Case cases[] = {
+        {L"C:\\", L"C:\\"},
+        {L"C:\\Data", L"C:\\Data\\"},
+        {L"C:\\Data\\", L"C:\\Data\\"},
+        {L"D:\\My Documents\\Year 2002", L"D:\\My Documents\\Year 2002\\"},
+        {L"\\\\server\\share", L"\\\\server\\share\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.reported));
+        EXPECT_EQ(WithTrailingBackslash(c.reported), c.workDir);
+    }
+}
+
+TEST(ComposeCommandLine, QuotesEachPieceAndJoinsThemInOrder) {
+    struct Case {
+        const wchar_t* archiver;
+        const wchar_t* workDir;
+        const wchar_t* date;
+        const wchar_t* hour;
+        const wchar_t* computer;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        // a drive root: the list file follows the root's own backslash directly
+        {L"C:\\WinRAR\\WinRAR.exe", L"C:\\", L"2002_07_23", L"08", L"OFFICE1",
+         L"\"C:\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s "
+         L"-x@\"C:\\exl.log\" \"backup_2002_07_23 @ 08h by OFFICE1\" *.*"},
+        // blanks in the archiver path and in the working directory
+        {L"C:\\Program Files\\WinRAR\\WinRAR.exe", L"D:\\My Data\\Year 2002\\", L"2002_07_23",
+         L"17", L"OFFICE1",
+         L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 "
+         L"-md2048 -r -s -x@\"D:\\My Data\\Year 2002\\exl.log\" \"backup_2002_07_23 @ 17h by "
+         L"OFFICE1\" *.*"},
+        {L"E:\\rar.exe", L"E:\\b\\", L"2009_01_05", L"00", L"PC-7",
+         L"\"E:\\rar.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s "
+         L"-x@\"E:\\b\\exl.log\" \"backup_2009_01_05 @ 00h by PC-7\" *.*"},
+        {L"E:\\rar.exe", L"E:\\b\\", L"2009_12_31", L"23", L"PC-7",
+         L"\"E:\\rar.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s "
+         L"-x@\"E:\\b\\exl.log\" \"backup_2009_12_31 @ 23h by PC-7\" *.*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.line));
+        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer), c.line);
+    }
+}
+
+} // namespace
