@@ -11,7 +11,7 @@
 set -euo pipefail
 : "${BUILD:?}" "${ROOT:?}" "${WINEPREFIX:?}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-PAIRS="${BENCH_PAIRS:-15}"
+PAIRS="${BENCH_PAIRS:-21}"
 RUNS="${BENCH_RUNS:-4}"
 RATIO_GOAL=1.10
 SIZE_GOAL_KIB=256
@@ -32,7 +32,7 @@ winpath() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }
 wine_out() { wine "$@" | tr -d '\r'; }
 
 # Value of KEY in the last line of TEXT that holds KEY=..., or nothing.
-field() { printf '%s\n' "$1" | grep -o "\b$2=[^ ]*" | tail -n 1 | cut -d= -f2-; }
+field() { { printf '%s\n' "$1" | grep -o "\b$2=[^ ]*" || true; } | tail -n 1 | cut -d= -f2-; }
 
 within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
 verdict() { if within "$1" "$2"; then echo yes; else echo "**no**"; fi; }

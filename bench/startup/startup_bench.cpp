@@ -56,7 +56,7 @@ class Handle {
 
 constexpr DWORD kStepTimeoutMs = 10000; // one start, one window, one exit
 constexpr DWORD kCloseGraceMs = 2000;   // how long Esc, then WM_CLOSE, may take to end the process
-constexpr DWORD kSettleMs = 50;         // pause before each start, see TimeOneStart
+constexpr DWORD kSettleMs = 100;        // pause before each start, see TimeOneStart
 constexpr const char* kWindowText = "Form1";
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -232,7 +232,7 @@ struct Options {
     Until until = Until::Exit;
     std::string product;
     std::string floor;
-    int pairs = 15;
+    int pairs = 21;
     int runs = 4;
 };
 
