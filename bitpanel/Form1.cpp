@@ -18,8 +18,7 @@ constexpr int kSlotSize = 375;
 // button of no size cannot be clicked, not even through its access key.
 constexpr int kCancelWidth = 1215;
 constexpr int kCancelHeight = 495;
-const wchar_t* const kSlotCaption[] = {L"1", L"2", L"3", L"4", L"5",
-                                       L"6", L"7", L"8", L"9", L"0"};
+const wchar_t* const kSlotCaption[] = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"0"};
 // The slot "0" comes last in the tab order, after the text box (9) and the cancel button (10).
 constexpr int kSlotTabIndex[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11};
 // Light red; the load event sets every slot to the button face, so it never shows.
@@ -112,7 +111,9 @@ void Form1::cmdSlot_Click(std::int16_t Index) {
     UpdateResult();
 }
 
-void Form1::cmdCancel_Click() { Unload(); }
+void Form1::cmdCancel_Click() {
+    Unload();
+}
 
 void Form1::UpdateResult() {
     const int count = cmdSlot.Count();

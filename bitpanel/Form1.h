@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class Form1 : public forms::Form {
-public:
+  public:
     // Creates the window and its controls as designed, and loads the form; Show puts it on
     // the screen.
     Form1();
@@ -18,7 +18,7 @@ public:
     forms::TextBox txtResult;
     forms::CommandButton cmdCancel;
 
-private:
+  private:
     void Form_Load();
     void Form_KeyPress(std::int16_t& KeyAscii);
     void cmdSlot_Click(std::int16_t Index);

@@ -13,8 +13,7 @@ std::string ToAnsi(const std::wstring& text) {
     if (size <= 0)
         return {};
     std::string converted(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), wideLength, &converted[0], size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), wideLength, &converted[0], size, nullptr, nullptr);
     return converted;
 }
 

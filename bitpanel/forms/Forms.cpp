@@ -18,7 +18,7 @@ constexpr char kFormClassName[] = "forms.Form";
 
 // A device context of a window (of the screen for no window), released when it goes.
 class WindowDC {
-public:
+  public:
     explicit WindowDC(HWND hwnd) noexcept : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
     ~WindowDC() {
         if (dc_)
@@ -28,14 +28,14 @@ public:
     WindowDC& operator=(const WindowDC&) = delete;
     operator HDC() const noexcept { return dc_; }
 
-private:
+  private:
     HWND hwnd_;
     HDC dc_;
 };
 
 // An object selected into a device context for as long as this lives.
 class Selection {
-public:
+  public:
     Selection(HDC dc, HGDIOBJ object) noexcept : dc_(dc), previous_(SelectObject(dc, object)) {}
     ~Selection() {
         if (previous_)
@@ -44,7 +44,7 @@ public:
     Selection(const Selection&) = delete;
     Selection& operator=(const Selection&) = delete;
 
-private:
+  private:
     HDC dc_;
     HGDIOBJ previous_;
 };
@@ -99,8 +99,12 @@ void Window::Place(const RECT& pixels) {
                  pixels.bottom - pixels.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int Window::Left() const { return PixelsToTwips(PixelRect().left, dpi_.x); }
-int Window::Top() const { return PixelsToTwips(PixelRect().top, dpi_.y); }
+int Window::Left() const {
+    return PixelsToTwips(PixelRect().left, dpi_.x);
+}
+int Window::Top() const {
+    return PixelsToTwips(PixelRect().top, dpi_.y);
+}
 
 int Window::Width() const {
     const RECT rect = PixelRect();
@@ -136,16 +140,23 @@ void Window::Height(int twips) {
     Place(rect);
 }
 
-bool Window::Visible() const noexcept { return IsWindowVisible(hwnd_) != FALSE; }
-bool Window::Enabled() const noexcept { return IsWindowEnabled(hwnd_) != FALSE; }
+bool Window::Visible() const noexcept {
+    return IsWindowVisible(hwnd_) != FALSE;
+}
+bool Window::Enabled() const noexcept {
+    return IsWindowEnabled(hwnd_) != FALSE;
+}
 
 std::wstring Window::Text() const {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd_)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd_, &text[0], static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextA(hwnd_, &text[0], static_cast<int>(text.size()))));
     return FromAnsi(text);
 }
 
-void Window::Text(const std::wstring& text) { SetWindowTextA(hwnd_, ToAnsi(text).c_str()); }
+void Window::Text(const std::wstring& text) {
+    SetWindowTextA(hwnd_, ToAnsi(text).c_str());
+}
 
 // --- Control ---------------------------------------------------------------------------------
 
@@ -265,7 +276,9 @@ Form::Form(const std::wstring& caption, int widthTwips, int heightTwips)
                         nullptr, 0, this);
 }
 
-Form::~Form() { Unload(); }
+Form::~Form() {
+    Unload();
+}
 
 int Form::ScaleWidth() const {
     RECT client{};
@@ -337,8 +350,7 @@ void Form::Add(Control& control) {
     });
     HWND insertAfter = next == controls_.begin() ? HWND_TOP : (*std::prev(next))->hWnd();
     controls_.insert(next, &control);
-    SetWindowPos(control.hWnd(), insertAfter, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(control.hWnd(), insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Form::Remove(const Control& control) noexcept {
@@ -350,8 +362,9 @@ void Form::Remove(const Control& control) noexcept {
 }
 
 Control* Form::ControlOf(HWND hwnd) const noexcept {
-    const auto found = std::find_if(controls_.begin(), controls_.end(),
-                                    [hwnd](const Control* control) { return control->hWnd() == hwnd; });
+    const auto found =
+        std::find_if(controls_.begin(), controls_.end(),
+                     [hwnd](const Control* control) { return control->hWnd() == hwnd; });
     return found == controls_.end() ? nullptr : *found;
 }
 

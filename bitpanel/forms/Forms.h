@@ -29,16 +29,15 @@ class Form;
 struct GdiDelete {
     void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }
 };
-template <class Handle>
-using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiDelete>;
+template <class Handle> using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiDelete>;
 
 // A font chosen by face name and point size, at the screen's vertical DPI.
 class Font {
-public:
+  public:
     Font(const std::wstring& name, double points, bool bold, int dpiY);
     [[nodiscard]] HFONT Handle() const noexcept { return font_.get(); }
 
-private:
+  private:
     GdiObject<HFONT> font_;
 };
 
@@ -46,7 +45,7 @@ private:
 // getters read the platform's own rectangle, so a length reads back as the whole pixels it
 // became. A control's position counts from its form's client area, a form's from the screen.
 class Window {
-public:
+  public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -66,27 +65,27 @@ public:
     [[nodiscard]] std::wstring Text() const;
     void Text(const std::wstring& text);
 
-protected:
+  protected:
     explicit Window(Dpi dpi) noexcept : dpi_(dpi) {}
     ~Window() = default;
 
     HWND hwnd_ = nullptr;
     const Dpi dpi_;
 
-private:
+  private:
     [[nodiscard]] RECT PixelRect() const;
     void Place(const RECT& pixels);
 };
 
 // A child window of a form, placed in the form's tab order at its TabIndex.
 class Control : public Window {
-public:
+  public:
     [[nodiscard]] int TabIndex() const noexcept { return tabIndex_; }
     void SetFont(const std::wstring& name, double points, bool bold);
 
-protected:
-    Control(Form& form, const char* className, DWORD style, const std::wstring& text,
-            int tabIndex, DWORD exStyle = 0);
+  protected:
+    Control(Form& form, const char* className, DWORD style, const std::wstring& text, int tabIndex,
+            DWORD exStyle = 0);
     virtual ~Control();
 
     // The form passes on what its children notify it of.
@@ -95,7 +94,7 @@ protected:
 
     Form& form_;
 
-private:
+  private:
     friend class Form;
     const int tabIndex_;
     std::optional<Font> font_;
@@ -103,7 +102,7 @@ private:
 
 // A push button that paints itself in its BackColor (a graphical button).
 class CommandButton : public Control {
-public:
+  public:
     CommandButton(Form& form, const std::wstring& caption, int tabIndex);
 
     [[nodiscard]] OleColor BackColor() const noexcept { return backColor_; }
@@ -113,7 +112,7 @@ public:
 
     std::function<void()> Click;
 
-private:
+  private:
     void Command(WORD notification) override;
     void DrawItem(const DRAWITEMSTRUCT& item) override;
 
@@ -122,14 +121,14 @@ private:
 
 // A single-line text box.
 class TextBox : public Control {
-public:
+  public:
     TextBox(Form& form, const std::wstring& text, int tabIndex);
 };
 
 // Command buttons indexed from 0 without gaps, sharing one click handler that receives the
 // index of the button clicked.
 class CommandButtonArray {
-public:
+  public:
     CommandButtonArray() = default;
     CommandButtonArray(const CommandButtonArray&) = delete;
     CommandButtonArray& operator=(const CommandButtonArray&) = delete;
@@ -142,14 +141,14 @@ public:
 
     std::function<void(std::int16_t Index)> Click;
 
-private:
+  private:
     std::vector<std::unique_ptr<CommandButton>> buttons_;
 };
 
 // A borderless top-level window kept out of the task bar. It is created hidden; Show puts it
 // on the screen with the focus on the first control in tab order.
 class Form : public Window {
-public:
+  public:
     Form(const std::wstring& caption, int widthTwips, int heightTwips);
     ~Form();
 
@@ -176,7 +175,7 @@ public:
     // cancel button, typed characters for the key preview. True when nothing is left to do.
     [[nodiscard]] bool PreTranslateMessage(MSG& msg);
 
-private:
+  private:
     friend class Control;
     friend class CommandButton;
 

@@ -3,6 +3,7 @@
 
 #include "bitpanel/Form1.h"
 #include "bitpanel/PanelLayout.h"
+#include "bitpanel/mdlOnTop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -46,7 +48,7 @@ forms::Dpi ScreenDpi() {
 
 // The panel as the program shows it, with the keyboard helpers of a user at it.
 class PanelTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         form.Show();
         forms::DoEvents();
@@ -180,16 +182,15 @@ TEST_P(TypingTest, DigitsToggleSlotsAndTheTextShowsTheMask) {
     EXPECT_EQ(Focused(), Slot(0)) << "a key toggle moves no focus";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Masks, TypingTest,
-    testing::Values(TypingCase{"1", "1"}, TypingCase{"10", "513"},
-                    TypingCase{"1234567890", "1023"}, TypingCase{"5", "16"},
-                    TypingCase{"155", "1"},                      // twice restores
-                    TypingCase{"11", "0"},                       // all off again shows 0
-                    TypingCase{"12345678900987654321", "0"},     //
-                    TypingCase{"a", ""},                         // non-digits change nothing
-                    TypingCase{"Zz!/:. \t\r-+", ""},             // around the digits too
-                    TypingCase{"1a/:2", "3"}));
+INSTANTIATE_TEST_SUITE_P(Masks, TypingTest,
+                         testing::Values(TypingCase{"1", "1"}, TypingCase{"10", "513"},
+                                         TypingCase{"1234567890", "1023"}, TypingCase{"5", "16"},
+                                         TypingCase{"155", "1"}, // twice restores
+                                         TypingCase{"11", "0"},  // all off again shows 0
+                                         TypingCase{"12345678900987654321", "0"}, //
+                                         TypingCase{"a", ""}, // non-digits change nothing
+                                         TypingCase{"Zz!/:. \t\r-+", ""}, // around the digits too
+                                         TypingCase{"1a/:2", "3"}));
 
 TEST_F(PanelTest, KeyPressesAreTranslatedToCharactersAndToggleLikeAClick) {
     Press('5');
@@ -266,9 +267,18 @@ TEST_F(PanelTest, AltQClicksTheQuitButton) {
 }
 
 TEST_F(PanelTest, TabWalksTheDesignedTabOrder) {
-    const std::vector<HWND> order = {Slot(1), Slot(2), Slot(3), Slot(4), Slot(5),
-                                     Slot(6), Slot(7), Slot(8), form.txtResult.hWnd(),
-                                     form.cmdCancel.hWnd(), Slot(9), Slot(0)};
+    const std::vector<HWND> order = {Slot(1),
+                                     Slot(2),
+                                     Slot(3),
+                                     Slot(4),
+                                     Slot(5),
+                                     Slot(6),
+                                     Slot(7),
+                                     Slot(8),
+                                     form.txtResult.hWnd(),
+                                     form.cmdCancel.hWnd(),
+                                     Slot(9),
+                                     Slot(0)};
     for (const HWND expected : order) {
         Press(VK_TAB);
         EXPECT_EQ(Focused(), expected) << TextOf(expected);
@@ -292,8 +302,8 @@ bool StandsAbove(HWND upper, HWND lower) {
 
 TEST_F(PanelTest, StaysAboveAnOrdinaryWindowThatIsActive) {
     const std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter> other(
-        CreateWindowExA(0, "Static", "ordinary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
-                        300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+        CreateWindowExA(0, "Static", "ordinary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
     ASSERT_TRUE(other);
     SetForegroundWindow(other.get());
     SetActiveWindow(other.get());
@@ -306,6 +316,26 @@ TEST(PanelLoadTest, IsTopmostBeforeItIsFirstShown) {
     Form1 form;
     EXPECT_FALSE(IsWindowVisible(form.hWnd()));
     EXPECT_TRUE(GetWindowLongA(form.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// Into the topmost band and out again, keeping place and size; on a window that is gone the
+// call fails and returns all the same.
+TEST(MakeTopmostTest, MovesBetweenBandsKeepingPlaceAndSize) {
+    forms::Form form(L"plain", 1500, 750);
+    RECT before{}, after{};
+    GetWindowRect(form.hWnd(), &before);
+
+    mdlOnTop::MakeTopmost(form, -1, 3); // HWND_TOPMOST, SWP_NOSIZE | SWP_NOMOVE
+    EXPECT_TRUE(GetWindowLongA(form.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    GetWindowRect(form.hWnd(), &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+
+    mdlOnTop::MakeTopmost(form, -2, 3); // HWND_NOTOPMOST
+    EXPECT_FALSE(GetWindowLongA(form.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    form.Unload();
+    mdlOnTop::MakeTopmost(form, -1, 3);
+    EXPECT_FALSE(form.Loaded());
 }
 
 } // namespace
