@@ -51,7 +51,9 @@ expect_text 533
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 mkdir -p "$(dirname "$shot")"
-import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage "$shot"
+# Without date chunks, the same panel gives the same file.
+import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage -strip \
+    -define png:exclude-chunks=date,time "$shot"
 
 xdotool key Escape
 for _ in $(seq 100); do
