@@ -4,21 +4,14 @@
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
 
+#include "ClockReading.h"
+
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
-
-SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
-    SYSTEMTIME time{};
-    time.wYear = year;
-    time.wMonth = month;
-    time.wDay = day;
-    time.wHour = hour;
-    time.wMinute = minute;
-    return time;
-}
 
 std::string Narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
@@ -44,43 +37,44 @@ TEST(ClockTexts, DateAndHourCarryLeadingZerosAndTheTwentyFourHourClock) {
     }
 }
 
-TEST(UnquotedPath, RemovesOnlyOnePairOfSurroundingQuotes) {
-    struct Case {
-        const wchar_t* registered;
-        const wchar_t* path;
-    };
-    const Case cases[] = {
-        {L"C:\\Program Files\\WinRAR\\WinRAR.exe", L"C:\\Program Files\\WinRAR\\WinRAR.exe"},
-        {L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\"", L"C:\\Program Files\\WinRAR\\WinRAR.exe"},
-        {L"\"C:\\WinRAR\\WinRAR.exe", L"\"C:\\WinRAR\\WinRAR.exe"}, // opening quote only
-        {L"C:\\WinRAR\\WinRAR.exe\"", L"C:\\WinRAR\\WinRAR.exe\""}, // closing quote only
-        {L"\"C:\\a\" \"b\"", L"\"C:\\a\" \"b\""},                   // more than one pair
-        {L"\"", L"\""},
-        {L"\"\"", L""},
-        {L"", L""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.registered));
-        EXPECT_EQ(UnquotedPath(c.registered), c.path);
+// A text rule against a table of what it is given and what it must give.
+struct TextCase {
+    const wchar_t* given;
+    const wchar_t* expected;
+};
+template <typename Rule> void ExpectEach(std::initializer_list<TextCase> cases, Rule rule) {
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.given));
+        EXPECT_EQ(rule(c.given), c.expected);
     }
 }
 
+TEST(UnquotedPath, RemovesOnlyOnePairOfSurroundingQuotes) {
+    ExpectEach(
+        {
+            {L"C:\\Program Files\\WinRAR\\WinRAR.exe", L"C:\\Program Files\\WinRAR\\WinRAR.exe"},
+            {L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\"",
+             L"C:\\Program Files\\WinRAR\\WinRAR.exe"},
+            {L"\"C:\\WinRAR\\WinRAR.exe", L"\"C:\\WinRAR\\WinRAR.exe"}, // opening quote only
+            {L"C:\\WinRAR\\WinRAR.exe\"", L"C:\\WinRAR\\WinRAR.exe\""}, // closing quote only
+            {L"\"C:\\a\" \"b\"", L"\"C:\\a\" \"b\""},                   // more than one pair
+            {L"\"", L"\""},
+            {L"\"\"", L""},
+            {L"", L""},
+        },
+        UnquotedPath);
+}
+
 TEST(WithTrailingBackslash, AppendsExactlyOneBackslash) {
-    struct Case {
-        const wchar_t* reported;
-        const wchar_t* workDir;
-    };
-    const Case cases[] = {
-        {L"C:\\", L"C:\\"},
-        {L"C:\\Data", L"C:\\Data\\"},
-        {L"C:\\Data\\", L"C:\\Data\\"},
-        {L"D:\\My Documents\\Year 2002", L"D:\\My Documents\\Year 2002\\"},
-        {L"\\\\server\\share", L"\\\\server\\share\\"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.reported));
-        EXPECT_EQ(WithTrailingBackslash(c.reported), c.workDir);
-    }
+    ExpectEach(
+        {
+            {L"C:\\", L"C:\\"},
+            {L"C:\\Data", L"C:\\Data\\"},
+            {L"C:\\Data\\", L"C:\\Data\\"},
+            {L"D:\\My Documents\\Year 2002", L"D:\\My Documents\\Year 2002\\"},
+            {L"\\\\server\\share", L"\\\\server\\share\\"},
+        },
+        WithTrailingBackslash);
 }
 
 TEST(ComposeCommandLine, QuotesEachPieceAndJoinsThemInOrder) {

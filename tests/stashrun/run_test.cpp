@@ -3,25 +3,14 @@
 
 #include "stashrun/Form1.h"
 
+#include "ClockReading.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second = 0,
-              WORD millisecond = 0) {
-    SYSTEMTIME time{};
-    time.wYear = year;
-    time.wMonth = month;
-    time.wDay = day;
-    time.wHour = hour;
-    time.wMinute = minute;
-    time.wSecond = second;
-    time.wMilliseconds = millisecond;
-    return time;
-}
 
 // The platform as a test sets it up, and what the run did with it.
 struct FakePlatform {
