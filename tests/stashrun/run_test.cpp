@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,17 @@ TEST(BackupRun, EachFailureIsReportedOnceWithItsOwnStatus) {
             EXPECT_NE(fake.reports[0].find(part), std::wstring::npos)
                 << std::string(part.begin(), part.end());
     }
+}
+
+TEST(BackupRun, AFailingStepIsNotCaughtAndNothingIsStarted) {
+    FakePlatform fake;
+    RunPlatform platform = fake.Platform();
+    platform.CurrentDir = []() -> std::wstring {
+        throw std::runtime_error("the current directory could not be read");
+    };
+    EXPECT_THROW((void)RunBackup(platform), std::runtime_error);
+    EXPECT_TRUE(fake.started.empty());
+    EXPECT_TRUE(fake.reports.empty()); // the report is left to the top-level handler
 }
 
 TEST(SystemErrorText, GivesTheSystemsTextWithTheCode) {
