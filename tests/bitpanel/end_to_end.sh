@@ -7,40 +7,16 @@ set -euo pipefail
 panel=$1 reader=$2 shot=$3
 : "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
+source "$(dirname "$0")/panel_session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-state=""
-read_panel() { state=$(wine "$reader" | tr -d '\r'); }
-field() { sed -n "s/^$1=//p" <<<"$state"; }
-
-# Polls the panel until the text box shows $1 (keys take a moment through X and Wine).
-expect_text() {
-    for _ in $(seq 50); do
-        read_panel || true
-        [ "$(field text)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the text box shows '$(field text)', expected '$1'"
-}
-
-wine "$panel" &
-pid=$!
-# Whatever happens below, the panel does not outlive the test.
-trap 'kill -0 $pid 2>/dev/null && wine "$reader" close; wait $pid 2>/dev/null || true' EXIT
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-[ -n "$window" ] || fail "no window titled Form1"
+start_panel
 expect_text ""
 [ "$(field focus)" = "1" ] || fail "the focus is on '$(field focus)', not on the button 1"
 [ "$(field topmost)" = "1" ] || fail "the panel is not topmost"
 case "$(field rect)" in 0,0,*) ;; *) fail "the panel stands at $(field rect), not at 0,0" ;; esac
 
 xdotool windowfocus --sync "$window"
-xdotool key 1 0 5 a
+xdotool key 1 0 5 a q
 expect_text 529
 [ "$(field focus)" = "1" ] || fail "typing moved the focus to '$(field focus)'"
 
@@ -55,12 +31,5 @@ mkdir -p "$(dirname "$shot")"
 import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage -strip \
     -define png:exclude-chunks=date,time "$shot"
 
-xdotool key Escape
-for _ in $(seq 100); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "Esc did not end the panel"
-wait $pid || fail "the panel exited with status $?"
-trap - EXIT
+close_with_esc
 echo "panel typed, clicked, read back and closed; screenshot in $shot"

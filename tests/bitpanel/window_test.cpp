@@ -180,6 +180,8 @@ TEST_P(TypingTest, DigitsToggleSlotsAndTheTextShowsTheMask) {
         EXPECT_EQ(form.cmdSlot(i).BackColor(), (mask >> i & 1) ? vbRed : vbButtonFace)
             << "slot " << i;
     EXPECT_EQ(Focused(), Slot(0)) << "a key toggle moves no focus";
+    // A plain "q" is no access key: the dialog manager never sees the typed characters.
+    EXPECT_TRUE(form.Loaded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, TypingTest,
@@ -189,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, TypingTest,
                                          TypingCase{"11", "0"},  // all off again shows 0
                                          TypingCase{"12345678900987654321", "0"}, //
                                          TypingCase{"a", ""}, // non-digits change nothing
-                                         TypingCase{"Zz!/:. \t\r-+", ""}, // around the digits too
+                                         TypingCase{"qQZz!/:. \t\r-+", ""}, // around the digits too
                                          TypingCase{"1a/:2", "3"}));
 
 TEST_F(PanelTest, KeyPressesAreTranslatedToCharactersAndToggleLikeAClick) {

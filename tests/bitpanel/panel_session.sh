@@ -1,0 +1,45 @@
+# Shared by the end-to-end scripts: one bitpanel.exe under Wine on $DISPLAY, driven through
+# X with xdotool and read from outside with panel_reader.exe. Source it, with `panel` and
+# `reader` set to the two programs.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+state=""
+read_panel() { state=$(wine "$reader" | tr -d '\r'); }
+field() { sed -n "s/^$1=//p" <<<"$state"; }
+
+# Starts the panel and waits for its window; pid and window are set afterwards. Whatever
+# happens later, the panel does not outlive the script.
+start_panel() {
+    wine "$panel" &
+    pid=$!
+    trap 'kill -0 $pid 2>/dev/null && wine "$reader" close; wait $pid 2>/dev/null || true' EXIT
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+    [ -n "$window" ] || fail "no window titled Form1"
+    read_panel || fail "panel_reader finds no panel"
+}
+
+# Polls the panel until the text box shows $1 (keys take a moment through X and Wine).
+expect_text() {
+    for _ in $(seq 50); do
+        read_panel || true
+        [ "$(field text)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the text box shows '$(field text)', expected '$1'"
+}
+
+# Esc, and the process ends by itself with status 0.
+close_with_esc() {
+    xdotool key Escape
+    for _ in $(seq 100); do
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $pid 2>/dev/null && fail "Esc did not end the panel"
+    wait $pid || fail "the panel exited with status $?"
+    trap - EXIT
+}
