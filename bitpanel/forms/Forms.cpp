@@ -1,6 +1,7 @@
 #include "bitpanel/forms/Forms.h"
 
 #include "bitpanel/forms/Ansi.h"
+#include "bitpanel/forms/Gdi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,39 +16,6 @@ const wchar_t kDefaultFontName[] = L"MS Sans Serif";
 constexpr double kDefaultFontPoints = 8;
 
 constexpr char kFormClassName[] = "forms.Form";
-
-// A device context of a window (of the screen for no window), released when it goes.
-class WindowDC {
-  public:
-    explicit WindowDC(HWND hwnd) noexcept : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-    ~WindowDC() {
-        if (dc_)
-            ReleaseDC(hwnd_, dc_);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    operator HDC() const noexcept { return dc_; }
-
-  private:
-    HWND hwnd_;
-    HDC dc_;
-};
-
-// An object selected into a device context for as long as this lives.
-class Selection {
-  public:
-    Selection(HDC dc, HGDIOBJ object) noexcept : dc_(dc), previous_(SelectObject(dc, object)) {}
-    ~Selection() {
-        if (previous_)
-            SelectObject(dc_, previous_);
-    }
-    Selection(const Selection&) = delete;
-    Selection& operator=(const Selection&) = delete;
-
-  private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
 
 [[nodiscard]] Dpi ScreenDpi() noexcept {
     const WindowDC screen(nullptr);

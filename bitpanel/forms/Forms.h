@@ -9,6 +9,7 @@
 // Win32 tools can find and read them. Child windows belong to their form: Win32 destroys
 // them with it, and a control whose form is already gone holds no handle any more.
 
+#include "bitpanel/forms/Gdi.h"
 #include "bitpanel/forms/Units.h"
 
 #include <windows.h>
@@ -18,18 +19,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace forms {
 
 class Form;
-
-// One GDI object (font, brush), deleted when it goes.
-struct GdiDelete {
-    void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }
-};
-template <class Handle> using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiDelete>;
 
 // A font chosen by face name and point size, at the screen's vertical DPI.
 class Font {

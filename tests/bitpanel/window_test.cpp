@@ -40,10 +40,8 @@ RECT RectOf(HWND hwnd) {
 }
 
 forms::Dpi ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    const forms::Dpi dpi{GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
-    ReleaseDC(nullptr, screen);
-    return dpi;
+    const forms::WindowDC screen(nullptr);
+    return {GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
 }
 
 // The panel as the program shows it, with the keyboard helpers of a user at it.
@@ -140,13 +138,13 @@ TEST_F(PanelTest, ControlsStandWhereTheLayoutArithmeticPutsThem) {
 // The text box is as high as "123456" in the window's font, not in its own larger one.
 TEST_F(PanelTest, TextBoxHeightFollowsTheWindowsFont) {
     const HWND box = form.txtResult.hWnd();
-    HDC dc = GetDC(box);
-    const HGDIOBJ previous =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0)));
     SIZE ownFont{};
-    GetTextExtentPoint32A(dc, "123456", 6, &ownFont);
-    SelectObject(dc, previous);
-    ReleaseDC(box, dc);
+    {
+        const forms::WindowDC dc(box);
+        const forms::Selection font(dc,
+                                    reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0)));
+        GetTextExtentPoint32A(dc, "123456", 6, &ownFont);
+    }
 
     const RECT rect = RectOf(box);
     const int height = rect.bottom - rect.top;
@@ -224,23 +222,23 @@ TEST_F(PanelTest, TextBoxNeverReceivesATypedCharacter) {
     EXPECT_EQ(Focused(), box);
 }
 
+struct MemoryDCDeleter {
+    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
+};
+
 // What the button paints: its BackColor inside the edge.
 TEST_F(PanelTest, SlotsPaintRedWhenOnAndButtonFaceWhenOff) {
     Type("5");
     const auto colourInside = [](HWND button) {
         RECT rect{};
         GetClientRect(button, &rect);
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, rect.right, rect.bottom);
-        const HGDIOBJ previous = SelectObject(memory, bitmap);
-        SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-        const COLORREF colour = GetPixel(memory, 4, 4);
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-        return colour;
+        const forms::WindowDC screen(nullptr);
+        const std::unique_ptr<HDC__, MemoryDCDeleter> memory(CreateCompatibleDC(screen));
+        const forms::GdiObject<HBITMAP> bitmap(
+            CreateCompatibleBitmap(screen, rect.right, rect.bottom));
+        const forms::Selection paintInto(memory.get(), bitmap.get());
+        SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+        return GetPixel(memory.get(), 4, 4);
     };
     EXPECT_EQ(colourInside(Slot(4)), RGB(255, 0, 0));
     EXPECT_EQ(colourInside(Slot(3)), GetSysColor(COLOR_BTNFACE));
