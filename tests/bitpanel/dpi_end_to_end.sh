@@ -30,11 +30,5 @@ done
 xdotool windowfocus --sync "$window"
 xdotool key 9
 expect_text 256
-xdotool key alt+q
-for _ in $(seq 100); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "Alt+Q did not end the panel"
-wait $pid || fail "the panel exited with status $?"
+close_with alt+q
 echo "at 144 DPI the panel stands as its layout says, and Alt+Q closed it"

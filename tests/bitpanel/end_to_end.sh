@@ -31,5 +31,6 @@ mkdir -p "$(dirname "$shot")"
 import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage -strip \
     -define png:exclude-chunks=date,time "$shot"
 
-close_with_esc
+close_with Escape
+trap - EXIT
 echo "panel typed, clicked, read back and closed; screenshot in $shot"

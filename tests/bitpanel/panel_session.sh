@@ -32,14 +32,13 @@ expect_text() {
     fail "the text box shows '$(field text)', expected '$1'"
 }
 
-# Esc, and the process ends by itself with status 0.
-close_with_esc() {
-    xdotool key Escape
+# A key (Escape, alt+q), and the process ends by itself with status 0.
+close_with() {
+    xdotool key "$1"
     for _ in $(seq 100); do
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 $pid 2>/dev/null && fail "Esc did not end the panel"
+    kill -0 $pid 2>/dev/null && fail "$1 did not end the panel"
     wait $pid || fail "the panel exited with status $?"
-    trap - EXIT
 }
