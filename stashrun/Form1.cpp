@@ -19,7 +19,7 @@ ExitStatus RunBackup(const RunPlatform& platform) {
     const std::optional<std::wstring> computer = platform.ComputerName();
     if (!computer)
         return Fail(platform, ExitStatus::SystemInfoUnavailable, SystemInfoUnavailableText());
-    if (archiver.empty())
+    if (archiver.empty()) // names no program: there is nothing to start
         return Fail(platform, ExitStatus::ArchiverNotRegistered, NotRegisteredText());
     const std::wstring commandLine = ComposeCommandLine(archiver, workDir, date, hour, *computer);
     if (const DWORD error = platform.Start(commandLine); error != ERROR_SUCCESS)
