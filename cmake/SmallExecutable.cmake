@@ -1,0 +1,31 @@
+# project_small_executable(<target>)
+# Links a shipped program so that unused code really goes in the release builds.
+#
+# MinGW's default linker script keeps every .eh_frame* section, and each of them keeps the
+# function whose unwind data it holds: --gc-sections then drops not one unused function of an
+# object taken from the C++ runtime (all of std::wstring's members, the demangler, ...).
+# The program links with the same script except that each function's own unwind section
+# (.eh_frame$<function>, in the function's COMDAT group) stays or goes with its function.
+# Exceptions still unwind through everything that is kept.
+if(MINGW AND CMAKE_LINKER)
+  execute_process(COMMAND ${CMAKE_LINKER} --verbose OUTPUT_VARIABLE ld_verbose
+                  RESULT_VARIABLE ld_result ERROR_QUIET)
+  string(REGEX MATCH "\n=+\n(.*)\n=+\n" ld_script_block "${ld_verbose}")
+  set(ld_script "${CMAKE_MATCH_1}")
+  set(keep_all "KEEP(*(.eh_frame*))")
+  string(FIND "${ld_script}" "${keep_all}" keep_at)
+  if(ld_result EQUAL 0 AND NOT keep_at EQUAL -1)
+    string(REPLACE "${keep_all}" "KEEP(*(.eh_frame)) *(.eh_frame$*)" ld_script "${ld_script}")
+    set(PROJECT_GC_LINKER_SCRIPT ${CMAKE_BINARY_DIR}/gc-unwind.x)
+    file(WRITE ${PROJECT_GC_LINKER_SCRIPT} "${ld_script}\n")
+  else()
+    message(WARNING "Unexpected default linker script: programs link without gc-unwind.x")
+  endif()
+endif()
+
+function(project_small_executable target)
+  if(PROJECT_GC_LINKER_SCRIPT)
+    target_link_options(${target} PRIVATE
+      $<$<CONFIG:MinSizeRel,Release>:-Wl,-T,${PROJECT_GC_LINKER_SCRIPT}>)
+  endif()
+endfunction()
