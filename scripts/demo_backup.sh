@@ -16,6 +16,9 @@ DEMO="$BUILD/demo backup"
 STANDIN_COPY="$DEMO/Stand-in Archiver/WinRAR.exe"
 SAMPLE="$DEMO/Sample Folder"
 
+[ -f "$STASHRUN" ] || { echo "not built: $STASHRUN" >&2; exit 1; }
+[ -f "$STANDIN" ] || { echo "not built: $STANDIN (it is built with the tests)" >&2; exit 1; }
+
 # --- the archiver: whatever the prefix has registered, else the stand-in ------------------
 mkdir -p "$DEMO/Stand-in Archiver"
 STANDIN_COPY_WIN=$(winepath -w "$STANDIN_COPY" 2>/dev/null)
@@ -38,7 +41,7 @@ printf 'item;amount\r\nrent;1200\r\n' >"$SAMPLE/budget.csv"
 printf 'Dear Sir,\r\n' >"$SAMPLE/Letters/to the bank.txt"
 printf 'Dear Madam,\r\n' >"$SAMPLE/Letters/Old/to the office.txt"
 printf 'scratch\r\n' >"$SAMPLE/draft.tmp"
-printf '*.tmp\r\nerr.log\r\n' >"$SAMPLE/exl.log"
+printf '*.tmp\r\nerr.log\r\nbackup_*.rar\r\n' >"$SAMPLE/exl.log"
 say "sample folder $(winepath -w "$SAMPLE" 2>/dev/null):"
 (cd "$SAMPLE" && find . -type f | sed 's#^\./#    #' | sort)
 say "exl.log (what the archiver leaves out):"
