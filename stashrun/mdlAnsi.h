@@ -17,10 +17,12 @@
     if (text.empty())
         return {};
     const int length = static_cast<int>(text.size());
-    const int needed = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    const int needed =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
     if (needed > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), length, result.data(), needed, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, text.data(), length, result.data(), needed, nullptr,
+                            nullptr);
     return result;
 }
 
