@@ -1,5 +1,6 @@
-# project_small_executable(<target>)
-# Links a shipped program so that unused code really goes in the release builds.
+# project_shipped_program(<target> <sources...>)
+# One of the two programs the repository ships: a GUI-subsystem executable whose resources
+# get the project's version, linked so that unused code really goes in the release builds.
 #
 # MinGW's default linker script keeps every .eh_frame* section, and each of them keeps the
 # function whose unwind data it holds: --gc-sections then drops not one unused function of an
@@ -23,7 +24,12 @@ if(MINGW AND CMAKE_LINKER)
   endif()
 endif()
 
-function(project_small_executable target)
+function(project_shipped_program target)
+  add_executable(${target} WIN32 ${ARGN})
+  target_compile_definitions(${target} PRIVATE
+    VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    VERSION_PATCH=${PROJECT_VERSION_PATCH})
   if(PROJECT_GC_LINKER_SCRIPT)
     target_link_options(${target} PRIVATE
       $<$<CONFIG:MinSizeRel,Release>:-Wl,-T,${PROJECT_GC_LINKER_SCRIPT}>)
