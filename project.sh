@@ -59,7 +59,8 @@ ensure_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         say "creating the 32-bit Wine prefix $WINEPREFIX"
         mkdir -p "$(dirname "$WINEPREFIX")"
-        wineboot -i >/dev/null 2>&1
+        # Neither .NET nor the HTML engine is needed: no prompt to install them.
+        WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
         wineserver -w
         # Without a window manager, Wine's own window management makes every exit wait ~2 s.
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
