@@ -53,7 +53,21 @@ Font::Font(const std::wstring& name, double points, bool bold, int dpiY)
 
 // --- Window ----------------------------------------------------------------------------------
 
+void Window::DeferGeometry() {
+    pending_ = PixelRect();
+}
+
+void Window::ApplyGeometry() {
+    if (!pending_)
+        return;
+    const RECT pixels = *pending_;
+    pending_.reset();
+    Place(pixels);
+}
+
 RECT Window::PixelRect() const {
+    if (pending_)
+        return *pending_;
     RECT rect{};
     GetWindowRect(hwnd_, &rect);
     // For a top-level window the parent is the desktop, whose client area is the screen.
@@ -63,6 +77,10 @@ RECT Window::PixelRect() const {
 }
 
 void Window::Place(const RECT& pixels) {
+    if (pending_) {
+        pending_ = pixels;
+        return;
+    }
     SetWindowPos(hwnd_, nullptr, pixels.left, pixels.top, pixels.right - pixels.left,
                  pixels.bottom - pixels.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -134,6 +152,8 @@ Control::Control(Form& form, const char* className, DWORD style, const std::wstr
     hwnd_ = CreateChecked(exStyle, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0,
                           0, form.hWnd(), form.nextId_++, nullptr);
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form.font_.Handle()), FALSE);
+    if (!form.shown_)
+        DeferGeometry();
     form.Add(*this);
 }
 
@@ -144,8 +164,8 @@ Control::~Control() {
 }
 
 void Control::SetFont(const std::wstring& name, double points, bool bold) {
-    font_.emplace(name, points, bold, dpi_.y);
-    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), TRUE);
+    const HFONT font = form_.SharedFont(name, points, bold);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), Visible());
 }
 
 // --- CommandButton ---------------------------------------------------------------------------
@@ -242,22 +262,36 @@ Form::Form(const std::wstring& caption, int widthTwips, int heightTwips)
     (void)CreateChecked(WS_EX_TOOLWINDOW, kFormClassName, caption, WS_POPUP | WS_CLIPCHILDREN,
                         TwipsToPixels(widthTwips, dpi_.x), TwipsToPixels(heightTwips, dpi_.y),
                         nullptr, 0, this);
+    DeferGeometry();
 }
 
 Form::~Form() {
     Unload();
 }
 
-int Form::ScaleWidth() const {
+// The client area in pixels: the platform's, or, while the geometry is still kept here, the
+// window's rectangle less the frame that the window's styles give it.
+RECT Form::ClientPixels() const {
     RECT client{};
-    GetClientRect(hwnd_, &client);
-    return PixelsToTwips(client.right, dpi_.x);
+    if (shown_) {
+        GetClientRect(hwnd_, &client);
+        return client;
+    }
+    RECT frame{};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_EXSTYLE)));
+    const RECT window = PixelRect();
+    client.right = std::max(0L, (window.right - window.left) - (frame.right - frame.left));
+    client.bottom = std::max(0L, (window.bottom - window.top) - (frame.bottom - frame.top));
+    return client;
+}
+
+int Form::ScaleWidth() const {
+    return PixelsToTwips(ClientPixels().right, dpi_.x);
 }
 
 int Form::ScaleHeight() const {
-    RECT client{};
-    GetClientRect(hwnd_, &client);
-    return PixelsToTwips(client.bottom, dpi_.y);
+    return PixelsToTwips(ClientPixels().bottom, dpi_.y);
 }
 
 int Form::TextHeight(const std::wstring& text) const {
@@ -270,6 +304,12 @@ int Form::TextHeight(const std::wstring& text) const {
 }
 
 void Form::Show() {
+    if (!shown_) {
+        shown_ = true;
+        for (Control* control : controls_)
+            control->ApplyGeometry();
+        ApplyGeometry();
+    }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     // Activation moves the focus to a control (WM_ACTIVATE); where the system did not
     // activate the window, the first control still gets the focus.
@@ -308,6 +348,15 @@ bool Form::PreTranslateMessage(MSG& msg) {
         msg.wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(KeyAscii));
     }
     return false;
+}
+
+HFONT Form::SharedFont(const std::wstring& name, double points, bool bold) {
+    for (const NamedFont& known : fonts_) {
+        if (known.name == name && known.points == points && known.bold == bold)
+            return known.font.Handle();
+    }
+    fonts_.push_back({name, points, bold, Font(name, points, bold, dpi_.y)});
+    return fonts_.back().font.Handle();
 }
 
 // The controls stand in tab order, and so does their Z-order, which is what the dialog

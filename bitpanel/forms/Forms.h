@@ -35,9 +35,14 @@ class Font {
     GdiObject<HFONT> font_;
 };
 
-// What a form and its controls have in common: a window and its geometry in twips. The
-// getters read the platform's own rectangle, so a length reads back as the whole pixels it
-// became. A control's position counts from its form's client area, a form's from the screen.
+// What a form and its controls have in common: a window and its geometry in twips. A length
+// reads back as the whole pixels it became. A control's position counts from its form's
+// client area, a form's from the screen.
+//
+// Until its form is first shown, a window keeps its rectangle in whole pixels here and the
+// platform gets it once, when the form is shown: a form's load event may place every control
+// several times, and each placement of a real window costs a round trip through the window
+// system. Once shown, the getters read and the setters set the platform's own rectangle.
 class Window {
   public:
     Window(const Window&) = delete;
@@ -63,12 +68,18 @@ class Window {
     explicit Window(Dpi dpi) noexcept : dpi_(dpi) {}
     ~Window() = default;
 
+    // From now on the rectangle is kept here until ApplyGeometry hands it to the platform.
+    void DeferGeometry();
+    void ApplyGeometry();
+    [[nodiscard]] RECT PixelRect() const;
+
     HWND hwnd_ = nullptr;
     const Dpi dpi_;
 
   private:
-    [[nodiscard]] RECT PixelRect() const;
     void Place(const RECT& pixels);
+
+    std::optional<RECT> pending_;
 };
 
 // A child window of a form, placed in the form's tab order at its TabIndex.
@@ -91,7 +102,6 @@ class Control : public Window {
   private:
     friend class Form;
     const int tabIndex_;
-    std::optional<Font> font_;
 };
 
 // A push button that paints itself in its BackColor (a graphical button).
@@ -173,6 +183,10 @@ class Form : public Window {
     friend class Control;
     friend class CommandButton;
 
+    // One font object per face, size and weight, shared by every control that uses it and
+    // kept as long as the form.
+    [[nodiscard]] HFONT SharedFont(const std::wstring& name, double points, bool bold);
+    [[nodiscard]] RECT ClientPixels() const;
     void Add(Control& control);
     void Remove(const Control& control) noexcept;
     [[nodiscard]] Control* ControlOf(HWND hwnd) const noexcept;
@@ -181,11 +195,20 @@ class Form : public Window {
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
+    struct NamedFont {
+        std::wstring name;
+        double points;
+        bool bold;
+        Font font;
+    };
+
     Font font_;
+    std::vector<NamedFont> fonts_;
     std::vector<Control*> controls_; // in tab order, which is also their Z-order
     CommandButton* cancel_ = nullptr;
     HWND lastFocus_ = nullptr; // the control that had the focus when the form lost activation
     bool keyPreview_ = false;
+    bool shown_ = false; // until then the geometry of the form and its controls is kept here
     int nextId_ = 100;
 };
 
