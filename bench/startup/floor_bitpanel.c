@@ -1,6 +1,8 @@
 /* The least a slot panel can do: one borderless topmost window "Form1" with ten owner-drawn
-   buttons and an edit box, shown at the top-left corner and closed by Esc. Its start-to-shown
-   time is what bitpanel.exe is measured against. */
+   buttons, an edit box and the off-window cancel button, shown at the top-left corner with the
+   focus on the first button, and closed by Esc. It goes into the topmost band the way the panel
+   must, by SetWindowPos on the hidden window (which also activates it), not by a creation
+   style. Its start-to-shown time is what bitpanel.exe is measured against. */
 #include <windows.h>
 
 static HFONT slotFont;
@@ -45,10 +47,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 1;
 
     /* 4300 twips wide, ten 375-twip buttons: 287 and 25 pixels at 96 dots per inch. */
-    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "FloorPanel", "Form1", WS_POPUP,
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "FloorPanel", "Form1", WS_POPUP,
                                   0, 0, 287, 63, NULL, NULL, instance, NULL);
     if (window == NULL)
         return 1;
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     slotFont =
         CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
     HFONT textFont =
@@ -65,7 +68,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 32,
                         263, 25, window, (HMENU)200, instance, NULL);
     SendMessageA(text, WM_SETFONT, (WPARAM)textFont, FALSE);
+    CreateWindowExA(0, "Button", "&Quit The Crap", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 574, 126,
+                    81, 33, window, (HMENU)300, instance, NULL);
     ShowWindow(window, SW_SHOW);
+    SetFocus(GetDlgItem(window, 100));
     UpdateWindow(window);
 
     MSG message;
