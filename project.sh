@@ -117,7 +117,9 @@ prepare() {
 }
 
 prepare_runtime() {
+    # A signal ends the script through its EXIT trap too, so what it started is stopped.
     trap cleanup EXIT
+    trap 'exit 129' HUP INT TERM PIPE
     ensure_display
     ensure_prefix
     start_wineserver
