@@ -38,23 +38,15 @@ within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
 verdict() { if within "$1" "$2"; then echo yes; else echo "**no**"; fi; }
 
 # --- the stand-in archiver, registered for the measured runs of the launchers --------------
-APP_PATH='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
+# The key is kept and put back with the same helpers as the end-to-end test and the demo.
+# shellcheck source=../tests/stashrun/backup_helpers.sh
+source "$ROOT/tests/stashrun/backup_helpers.sh"
 SCRATCH="$BUILD/bench/startup/run"
 mkdir -p "$SCRATCH"
 SAVED="$SCRATCH/app-path-before.reg"
-rm -f "$SAVED"
-had_key=""
-if wine reg export "$APP_PATH" "$(winpath "$SAVED")" /y >/dev/null 2>&1; then
-    had_key=1
-fi
-restore_app_path() {
-    wine reg delete "$APP_PATH" /f >/dev/null 2>&1 || true
-    if [ -n "$had_key" ]; then
-        wine reg import "$(winpath "$SAVED")" >/dev/null 2>&1 || echo "bench: could not restore $APP_PATH from $SAVED" >&2
-    fi
-}
-trap restore_app_path EXIT
-wine reg add "$APP_PATH" /ve /d "$(winpath "$QUICK_ARCHIVER")" /f >/dev/null 2>&1
+save_key "$ARCHIVER_KEY" "$SAVED"
+trap 'restore_key "$ARCHIVER_KEY" "$SAVED"' EXIT
+register_archiver "$(winpath "$QUICK_ARCHIVER")"
 
 # --- start-up ratios ---------------------------------------------------------------------
 LOG="$SCRATCH/bench.log"
