@@ -5,7 +5,6 @@
 #include "stashrun/registry/clsRegister.h"
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -30,12 +29,12 @@ SYSTEMTIME LocalTimeNow() noexcept {
 }
 
 std::optional<std::wstring> SystemComputerName() {
-    // Only the construction is guarded: it is the step that fails when Shlwapi.dll or its
-    // DllGetVersion is missing.
+    // Only the construction is guarded, and only against the failure it documents: Shlwapi.dll
+    // or its DllGetVersion missing. Anything else is unexpected and ends the run as such.
     std::optional<clsSystemInfo> info;
     try {
         info.emplace();
-    } catch (const std::exception&) {
+    } catch (const ShellVersionUnavailable&) {
         return std::nullopt;
     }
     return info->ComputerName();
