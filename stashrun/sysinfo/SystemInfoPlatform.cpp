@@ -1,14 +1,36 @@
 #include "stashrun/sysinfo/SystemInfoPlatform.h"
 
+#include "stashrun/sysinfo/clsSystemInfo.h"
+
 #include <memory>
+#include <string>
 #include <type_traits>
 
-SystemInfoPlatform& RealSystemInfoPlatform() noexcept {
-    static SystemInfoPlatform platform{
-        &::GetVersionExA,    &::GetSystemInfo,        &::GlobalMemoryStatus,
+namespace {
+
+// GetVersionExA stays although newer SDKs mark it deprecated (MSVC's C4996): the OS table
+// works on the version numbers it reports, and the version-helper functions that replace
+// it give no numbers, only answers to "at least this version?".
+BOOL WINAPI GetVersionExAnsi(LPOSVERSIONINFOA info) {
+#ifdef _MSC_VER
+#pragma warning(suppress : 4996)
+#endif
+    return ::GetVersionExA(info);
+}
+
+} // namespace
+
+const SystemInfoPlatform& RealSystemInfoPlatform() noexcept {
+    static const SystemInfoPlatform platform{
+        &GetVersionExAnsi,   &::GetSystemInfo,        &::GlobalMemoryStatus,
         &::GetComputerNameA, &::GetWindowsDirectoryA, &::GetSystemDirectoryA,
         &::LoadLibraryA,     &::GetProcAddress,       &::FreeLibrary};
     return platform;
+}
+
+ShellVersionBinding& RealShellVersionBinding() noexcept {
+    static ShellVersionBinding binding(RealSystemInfoPlatform());
+    return binding;
 }
 
 namespace {
@@ -29,7 +51,7 @@ std::string LibraryPath(const SystemInfoPlatform& platform) {
     return directory + "\\" + kLibrary;
 }
 
-DllGetVersionProc Bind(SystemInfoPlatform& platform) {
+DllGetVersionProc Bind(const SystemInfoPlatform& platform) {
     const std::string path = LibraryPath(platform);
     // Owns the module until the export is found; freed when binding fails.
     auto unload = [&platform](HMODULE module) { platform.FreeLibrary(module); };
@@ -40,7 +62,7 @@ DllGetVersionProc Bind(SystemInfoPlatform& platform) {
     const FARPROC address = platform.GetProcAddress(module.get(), kExport);
     if (!address)
         throw ShellVersionUnavailable(std::string(kLibrary) + " has no export " + kExport);
-    // Bound for the life of the process: the pointer stays in use for every later call,
+    // Bound for the life of the binding: the pointer stays in use for every later call,
     // so the module is never freed; the system unloads it when the process ends.
     module.release();
     return reinterpret_cast<DllGetVersionProc>(reinterpret_cast<void*>(address));
@@ -48,8 +70,8 @@ DllGetVersionProc Bind(SystemInfoPlatform& platform) {
 
 } // namespace
 
-HRESULT CallDllGetVersion(SystemInfoPlatform& platform, ShellDllVersionInfo& info) {
-    if (!platform.BoundDllGetVersion)
-        platform.BoundDllGetVersion = Bind(platform);
-    return platform.BoundDllGetVersion(&info);
+HRESULT ShellVersionBinding::Call(ShellDllVersionInfo& info) {
+    if (!bound_)
+        bound_ = Bind(*platform_);
+    return bound_(&info);
 }

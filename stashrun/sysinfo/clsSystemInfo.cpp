@@ -1,6 +1,7 @@
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
 #include "stashrun/mdlAnsi.h"
+#include "stashrun/sysinfo/SystemInfoPlatform.h"
 #include "stashrun/sysinfo/mdlSystemInfoRules.h"
 
 static_assert(sizeof(OSVERSIONINFOA) == 148, "OSVERSIONINFO (ANSI) is 148 bytes");
@@ -18,68 +19,70 @@ std::wstring DirectoryText(const std::string& buffer, UINT count) {
 
 } // namespace
 
-clsSystemInfo::clsSystemInfo() : clsSystemInfo(RealSystemInfoPlatform()) {}
+clsSystemInfo::clsSystemInfo()
+    : clsSystemInfo(RealSystemInfoPlatform(), RealShellVersionBinding()) {}
 
-clsSystemInfo::clsSystemInfo(SystemInfoPlatform& platform) : m_Platform(&platform) {
-    GatherSystemInfo();
+clsSystemInfo::clsSystemInfo(const SystemInfoPlatform& platform, ShellVersionBinding& shellVersion)
+    : platform_(&platform) {
+    GatherSystemInfo(shellVersion);
 }
 
-void clsSystemInfo::GatherSystemInfo() {
+void clsSystemInfo::GatherSystemInfo(ShellVersionBinding& shellVersion) {
     // Operating system. A failing call leaves the fields zero, which the table knows.
     // Major and minor are taken as 16-bit numbers (their low half), the build whole.
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof(version);
-    m_Platform->GetVersionExA(&version);
+    platform_->GetVersionExA(&version);
     const auto major = static_cast<int16_t>(version.dwMajorVersion);
     const auto minor = static_cast<int16_t>(version.dwMinorVersion);
     const auto build = static_cast<int32_t>(version.dwBuildNumber);
     OsClass os = ClassifyOs(major, minor);
-    m_WinName = std::move(os.Name);
+    winName_ = std::move(os.Name);
     WinVer = os.WinVer;
-    m_WinVersion = WinVersionText(major, minor, build);
+    winVersion_ = WinVersionText(major, minor, build);
 
     // Processor.
     SYSTEM_INFO system{};
-    m_Platform->GetSystemInfo(&system);
-    m_CPUVersion = ProcessorName(system.dwProcessorType);
+    platform_->GetSystemInfo(&system);
+    cpuVersion_ = ProcessorName(system.dwProcessorType);
 
     // Memory. The record goes out zero-filled; dwLength is left to the call.
     MEMORYSTATUS memory{};
-    m_Platform->GlobalMemoryStatus(&memory);
-    m_MemoryTotal = MemoryKiB(static_cast<uint32_t>(memory.dwTotalPhys));
-    m_MemoryFree = MemoryKiB(static_cast<uint32_t>(memory.dwAvailPhys));
-    m_VirtualMemoryTotal = MemoryKiB(static_cast<uint32_t>(memory.dwTotalVirtual));
-    m_VirtualMemoryFree = MemoryKiB(static_cast<uint32_t>(memory.dwAvailVirtual));
+    platform_->GlobalMemoryStatus(&memory);
+    memoryTotal_ = MemoryKiB(static_cast<uint32_t>(memory.dwTotalPhys));
+    memoryFree_ = MemoryKiB(static_cast<uint32_t>(memory.dwAvailPhys));
+    virtualMemoryTotal_ = MemoryKiB(static_cast<uint32_t>(memory.dwTotalVirtual));
+    virtualMemoryFree_ = MemoryKiB(static_cast<uint32_t>(memory.dwAvailVirtual));
 
     // Shell library version. A call that fails without filling the record gives 0.0.0;
     // a library or export that is missing throws from here.
     ShellDllVersionInfo shell{};
     shell.cbSize = sizeof(shell);
-    CallDllGetVersion(*m_Platform, shell);
-    m_IEVersion = IEVersionText(static_cast<int32_t>(shell.dwMajorVersion),
-                                static_cast<int32_t>(shell.dwMinorVersion),
-                                static_cast<int32_t>(shell.dwBuildNumber));
+    shellVersion.Call(shell);
+    ieVersion_ = IEVersionText(static_cast<int32_t>(shell.dwMajorVersion),
+                               static_cast<int32_t>(shell.dwMinorVersion),
+                               static_cast<int32_t>(shell.dwBuildNumber));
 }
 
 std::wstring clsSystemInfo::ComputerName() {
-    if (m_ComputerName.empty()) {
+    if (computerName_.empty()) {
         // The size written back is not used: the first NUL of the buffer ends the name, and
         // a failing call leaves it all NUL, so the cache stays empty and the next read asks
         // again.
         std::string buffer(kComputerNameChars, '\0');
         DWORD size = kComputerNameChars;
-        m_Platform->GetComputerNameA(buffer.data(), &size);
-        m_ComputerName = FromAnsiUpToNul(buffer);
+        platform_->GetComputerNameA(buffer.data(), &size);
+        computerName_ = FromAnsiUpToNul(buffer);
     }
-    return m_ComputerName;
+    return computerName_;
 }
 
 std::wstring clsSystemInfo::GetWindowsDir() const {
     std::string buffer(kDirectoryChars, '\0');
-    return DirectoryText(buffer, m_Platform->GetWindowsDirectoryA(buffer.data(), kDirectoryChars));
+    return DirectoryText(buffer, platform_->GetWindowsDirectoryA(buffer.data(), kDirectoryChars));
 }
 
 std::wstring clsSystemInfo::GetWindowsSystemDir() const {
     std::string buffer(kDirectoryChars, '\0');
-    return DirectoryText(buffer, m_Platform->GetSystemDirectoryA(buffer.data(), kDirectoryChars));
+    return DirectoryText(buffer, platform_->GetSystemDirectoryA(buffer.data(), kDirectoryChars));
 }

@@ -3,18 +3,30 @@
 // version, taken at construction, plus the computer name (asked once, then cached) and the
 // Windows directories (asked on every read).
 
-#include "stashrun/sysinfo/SystemInfoPlatform.h"
-
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+
+// The platform table and the shell library's binding (SystemInfoPlatform.h), for the
+// constructor that a test uses.
+struct SystemInfoPlatform;
+class ShellVersionBinding;
+
+// Thrown by the construction of clsSystemInfo when DllGetVersion cannot be bound: the
+// shell library does not load, or it has no such export. The message names both.
+class ShellVersionUnavailable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 class clsSystemInfo {
   public:
     // Takes the snapshot through the real Win32 functions; throws ShellVersionUnavailable
-    // (a std::exception) when the shell library or its version export is missing.
+    // when the shell library or its version export is missing.
     clsSystemInfo();
-    // The same over another platform table, which must outlive the instance.
-    explicit clsSystemInfo(SystemInfoPlatform& platform);
+    // The same over another platform table and a binding of DllGetVersion over it; both
+    // must outlive the instance.
+    clsSystemInfo(const SystemInfoPlatform& platform, ShellVersionBinding& shellVersion);
 
     // Operating-system family code of the OS table. Free for any holder to overwrite;
     // nothing in the class reads it back.
@@ -24,29 +36,29 @@ class clsSystemInfo {
     // the cache.
     [[nodiscard]] std::wstring ComputerName();
     // Memory figures in KiB, as they were at construction.
-    [[nodiscard]] int32_t VirtualMemoryFree() const noexcept { return m_VirtualMemoryFree; }
-    [[nodiscard]] int32_t VirtualMemoryTotal() const noexcept { return m_VirtualMemoryTotal; }
-    [[nodiscard]] int32_t MemoryFree() const noexcept { return m_MemoryFree; }
-    [[nodiscard]] int32_t MemoryTotal() const noexcept { return m_MemoryTotal; }
-    [[nodiscard]] std::wstring WinVersion() const { return m_WinVersion; }
-    [[nodiscard]] std::wstring WinName() const { return m_WinName; }
-    [[nodiscard]] std::wstring CPUVersion() const { return m_CPUVersion; }
-    [[nodiscard]] std::wstring IEVersion() const { return m_IEVersion; }
+    [[nodiscard]] int32_t VirtualMemoryFree() const noexcept { return virtualMemoryFree_; }
+    [[nodiscard]] int32_t VirtualMemoryTotal() const noexcept { return virtualMemoryTotal_; }
+    [[nodiscard]] int32_t MemoryFree() const noexcept { return memoryFree_; }
+    [[nodiscard]] int32_t MemoryTotal() const noexcept { return memoryTotal_; }
+    [[nodiscard]] std::wstring WinVersion() const { return winVersion_; }
+    [[nodiscard]] std::wstring WinName() const { return winName_; }
+    [[nodiscard]] std::wstring CPUVersion() const { return cpuVersion_; }
+    [[nodiscard]] std::wstring IEVersion() const { return ieVersion_; }
     // Asked of the system on every read.
     [[nodiscard]] std::wstring GetWindowsDir() const;
     [[nodiscard]] std::wstring GetWindowsSystemDir() const;
 
   private:
-    void GatherSystemInfo();
+    void GatherSystemInfo(ShellVersionBinding& shellVersion);
 
-    SystemInfoPlatform* m_Platform;
-    std::wstring m_WinVersion;
-    std::wstring m_WinName;
-    std::wstring m_CPUVersion;
-    int32_t m_MemoryTotal = 0;
-    int32_t m_MemoryFree = 0;
-    int32_t m_VirtualMemoryTotal = 0;
-    int32_t m_VirtualMemoryFree = 0;
-    std::wstring m_IEVersion;
-    std::wstring m_ComputerName;
+    const SystemInfoPlatform* platform_;
+    std::wstring winVersion_;
+    std::wstring winName_;
+    std::wstring cpuVersion_;
+    int32_t memoryTotal_ = 0;
+    int32_t memoryFree_ = 0;
+    int32_t virtualMemoryTotal_ = 0;
+    int32_t virtualMemoryFree_ = 0;
+    std::wstring ieVersion_;
+    std::wstring computerName_;
 };

@@ -1,5 +1,6 @@
 // clsSystemInfo against the real platform: every property against the raw call it comes from.
 #include "stashrun/sysinfo/clsSystemInfo.h"
+#include "stashrun/sysinfo/SystemInfoPlatform.h"
 #include "stashrun/sysinfo/mdlSystemInfoRules.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // Prints "Name=value" lines (ANSI) to standard output. Without arguments: whether the shell
 // library was loaded before construction, every property, and the path of the shell library
 // that construction loaded; exit code 0, or 3 with an "Error=" line when construction threw.
-// With the argument "bare-name": loads "Shlwapi.dll" by its bare name through the loader's
-// search order and prints the path it got.
+// With the arguments "bare-name NAME": loads the DLL NAME by its bare name through the
+// loader's search order and prints the path it got.
 #include "stashrun/mdlAnsi.h"
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
@@ -37,8 +37,8 @@ std::string ModulePath(HMODULE module) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "bare-name") == 0) {
-        Print("BareNamePath", ModulePath(LoadLibraryA("Shlwapi.dll")));
+    if (argc > 2 && std::strcmp(argv[1], "bare-name") == 0) {
+        Print("BareNamePath", ModulePath(LoadLibraryA(argv[2])));
         return 0;
     }
     Print("ShlwapiBefore", ModulePath(GetModuleHandleA("Shlwapi.dll")));

@@ -57,49 +57,49 @@ bool KeyExists(const std::string& path) {
 class ScopedProbeSetting {
   public:
     ScopedProbeSetting(const std::string& subkey, const std::string& name, const std::string& data)
-        : m_Name(name) {
+        : name_(name) {
         if (!KeyExists(kProbeSettings))
-            m_Created.push_back(kProbeSettings);
-        m_Path = subkey.empty() ? kProbeSettings : kProbeSettings + "\\" + subkey;
-        if (m_Path != kProbeSettings && !KeyExists(m_Path))
-            m_Created.push_back(m_Path);
+            created_.push_back(kProbeSettings);
+        path_ = subkey.empty() ? kProbeSettings : kProbeSettings + "\\" + subkey;
+        if (path_ != kProbeSettings && !KeyExists(path_))
+            created_.push_back(path_);
         HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, m_Path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                             nullptr, &key, nullptr) != ERROR_SUCCESS)
-            throw std::runtime_error("cannot create HKCU\\" + m_Path);
+            throw std::runtime_error("cannot create HKCU\\" + path_);
         const UniqueKey owned(key);
         char old[256] = {};
         DWORD size = sizeof(old) - 1;
         DWORD type = 0;
         if (RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(old),
                              &size) == ERROR_SUCCESS)
-            m_Old = std::string(old);
+            old_ = std::string(old);
         RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                        static_cast<DWORD>(data.size() + 1));
     }
     ~ScopedProbeSetting() {
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, m_Path.c_str(), 0, KEY_ALL_ACCESS, &key) ==
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, KEY_ALL_ACCESS, &key) ==
             ERROR_SUCCESS) {
             const UniqueKey owned(key);
-            if (m_Old)
-                RegSetValueExA(key, m_Name.c_str(), 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(m_Old->c_str()),
-                               static_cast<DWORD>(m_Old->size() + 1));
+            if (old_)
+                RegSetValueExA(key, name_.c_str(), 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>(old_->c_str()),
+                               static_cast<DWORD>(old_->size() + 1));
             else
-                RegDeleteValueA(key, m_Name.c_str());
+                RegDeleteValueA(key, name_.c_str());
         }
-        for (auto it = m_Created.rbegin(); it != m_Created.rend(); ++it)
+        for (auto it = created_.rbegin(); it != created_.rend(); ++it)
             RegDeleteKeyA(HKEY_CURRENT_USER, it->c_str());
     }
     ScopedProbeSetting(const ScopedProbeSetting&) = delete;
     ScopedProbeSetting& operator=(const ScopedProbeSetting&) = delete;
 
   private:
-    std::string m_Path;
-    std::string m_Name;
-    std::optional<std::string> m_Old;
-    std::vector<std::string> m_Created;
+    std::string path_;
+    std::string name_;
+    std::optional<std::string> old_;
+    std::vector<std::string> created_;
 };
 
 // A scratch folder under the temporary directory, removed with the files put into it.
@@ -108,27 +108,27 @@ class ScratchFolder {
     ScratchFolder() {
         char temp[MAX_PATH] = {};
         GetTempPathA(MAX_PATH, temp);
-        m_Path = std::string(temp) + "sysinfo_scratch_" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(m_Path.c_str(), nullptr);
+        path_ = std::string(temp) + "sysinfo_scratch_" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(path_.c_str(), nullptr);
     }
     ~ScratchFolder() {
-        for (const std::string& file : m_Files)
+        for (const std::string& file : files_)
             DeleteFileA(file.c_str());
-        RemoveDirectoryA(m_Path.c_str());
+        RemoveDirectoryA(path_.c_str());
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    const std::string& Path() const { return m_Path; }
+    const std::string& Path() const { return path_; }
     bool CopyIn(const std::string& source, const std::string& name) {
-        const std::string target = m_Path + "\\" + name;
-        m_Files.push_back(target);
+        const std::string target = path_ + "\\" + name;
+        files_.push_back(target);
         return CopyFileA(source.c_str(), target.c_str(), FALSE) != 0;
     }
 
   private:
-    std::string m_Path;
-    std::vector<std::string> m_Files;
+    std::string path_;
+    std::vector<std::string> files_;
 };
 
 struct ProbeRun {
@@ -190,7 +190,8 @@ ProbeRun RunProbe(const std::string& exe, const std::string& arguments = "",
     return run;
 }
 
-// The Wine settings these tests use mean nothing to Windows itself.
+// Whether the tests run under Wine, which exports wine_get_version from its ntdll. Wine's
+// per-program settings mean nothing to Windows, and Wine 8's version numbers are its own.
 bool UnderWine() {
     const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
@@ -203,7 +204,8 @@ std::string Lower(std::string text) {
 
 TEST(ProbeProcess, OsTableRowsThroughTheRealGetVersionEx) {
     if (!UnderWine())
-        GTEST_SKIP() << "needs Wine's per-program Windows version";
+        GTEST_SKIP() << "Wine only: sets Wine's per-program Windows version and expects Wine "
+                        "8's build numbers";
     // The numbers are what Wine 8 reports for each setting.
     const struct {
         const char* setting;
@@ -237,7 +239,7 @@ TEST(ProbeProcess, OsTableRowsThroughTheRealGetVersionEx) {
 
 TEST(ProbeProcess, ShellLibraryThatCannotLoadMakesConstructionFail) {
     if (!UnderWine())
-        GTEST_SKIP() << "needs Wine's per-program DLL overrides";
+        GTEST_SKIP() << "Wine only: disables the library with Wine's per-program DLL overrides";
     // An empty load order disables the DLL: loading it fails as if it were missing.
     const ScopedProbeSetting disabled("DllOverrides", "shlwapi", "");
     const ProbeRun run = RunProbe(ExeDirectory() + "\\" + kProbe);
@@ -256,9 +258,16 @@ TEST(ProbeProcess, ShellLibraryIsBoundLateFromTheSystemDirectory) {
     ASSERT_TRUE(folder.CopyIn(ExeDirectory() + "\\planted\\Shlwapi.dll", "Shlwapi.dll"));
     const std::string probe = folder.Path() + "\\" + kProbe;
 
-    // The bare name would find the planted one.
-    const ProbeRun bare = RunProbe(probe, "bare-name", folder.Path());
-    ASSERT_EQ(Lower(bare.Value("BareNamePath")), Lower(folder.Path() + "\\Shlwapi.dll"));
+    // What makes the planted DLL a danger: a bare name finds it before the system's. Under
+    // Wine that holds for Shlwapi.dll itself. Windows maps Shlwapi.dll as a KnownDLL, which
+    // no search order reaches, so there the same copy under a name that is not a KnownDLL
+    // shows the search order at work.
+    const std::string bareName = UnderWine() ? "Shlwapi.dll" : "planted_shell.dll";
+    if (bareName != "Shlwapi.dll") {
+        ASSERT_TRUE(folder.CopyIn(ExeDirectory() + "\\planted\\Shlwapi.dll", bareName));
+    }
+    const ProbeRun bare = RunProbe(probe, "bare-name " + bareName, folder.Path());
+    ASSERT_EQ(Lower(bare.Value("BareNamePath")), Lower(folder.Path() + "\\" + bareName));
 
     const ProbeRun run = RunProbe(probe, "", folder.Path());
     ASSERT_EQ(run.exitCode, 0u) << run.Value("Error");

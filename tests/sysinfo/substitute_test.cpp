@@ -1,6 +1,7 @@
 // clsSystemInfo over a substitute platform table: faults the real platform will not produce
 // on demand, the records handed to each call, and how often each call is made.
 #include "stashrun/sysinfo/clsSystemInfo.h"
+#include "stashrun/sysinfo/SystemInfoPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -132,10 +133,13 @@ class SubstituteSystemInfo : public ::testing::Test {
         fake.memory.dwAvailVirtual = 4 * 1024;
     }
 
-    SystemInfoPlatform platform{
+    const SystemInfoPlatform platform{
         &FakeGetVersionExA,    &FakeGetSystemInfo,        &FakeGlobalMemoryStatus,
         &FakeGetComputerNameA, &FakeGetWindowsDirectoryA, &FakeGetSystemDirectoryA,
         &FakeLoadLibraryA,     &FakeGetProcAddress,       &FakeFreeLibrary};
+    // The binding of DllGetVersion over that table, as the process-wide one of the real
+    // table: it outlives each instance.
+    ShellVersionBinding binding{platform};
 };
 
 bool AllZeroAfter(const void* record, size_t from, size_t size) {
@@ -144,7 +148,7 @@ bool AllZeroAfter(const void* record, size_t from, size_t size) {
 }
 
 TEST_F(SubstituteSystemInfo, SnapshotFromEachCall) {
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, binding);
     EXPECT_EQ(info.WinName(), L"Windows XP ");
     EXPECT_EQ(info.WinVer, 5);
     EXPECT_EQ(info.WinVersion(), L"5.1 (Build 2600)");
@@ -166,7 +170,7 @@ TEST_F(SubstituteSystemInfo, SnapshotFromEachCall) {
 }
 
 TEST_F(SubstituteSystemInfo, RecordsGoOutAsTheCallsExpectThem) {
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, binding);
     EXPECT_EQ(fake.seenVersion.dwOSVersionInfoSize, 148u);
     EXPECT_TRUE(AllZeroAfter(&fake.seenVersion, sizeof(DWORD), sizeof(fake.seenVersion)));
     // MEMORYSTATUS goes out zero-filled, dwLength included.
@@ -185,7 +189,7 @@ TEST_F(SubstituteSystemInfo, RecordsGoOutAsTheCallsExpectThem) {
 
 TEST_F(SubstituteSystemInfo, FailingGetVersionExGivesUnknownVersion) {
     fake.versionFails = true;
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, binding);
     EXPECT_EQ(info.WinName(), L"Windows Unknown Version");
     EXPECT_EQ(info.WinVer, 7);
     EXPECT_EQ(info.WinVersion(), L"0.0 (Build 0)");
@@ -194,13 +198,13 @@ TEST_F(SubstituteSystemInfo, FailingGetVersionExGivesUnknownVersion) {
 
 TEST_F(SubstituteSystemInfo, DllGetVersionThatFillsNothingGivesZeros) {
     fake.versionFillsNothing = true;
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, binding);
     EXPECT_EQ(info.IEVersion(), L"Internet Explorer 0.0.0");
 }
 
 TEST_F(SubstituteSystemInfo, ShellLibraryIsLoadedByFullPathOnceAndReused) {
-    clsSystemInfo first(platform);
-    clsSystemInfo second(platform);
+    clsSystemInfo first(platform, binding);
+    clsSystemInfo second(platform, binding);
     // The system directory that the substitute reports, then the library name.
     EXPECT_EQ(fake.loadedPath, "abcdefghij\\Shlwapi.dll");
     EXPECT_EQ(fake.loadCalls, 1);
@@ -221,10 +225,11 @@ TEST_F(SubstituteSystemInfo, MissingLibraryOrExportMakesConstructionThrow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
+        ShellVersionBinding unbound{platform};
         fake.libraryMissing = c.libraryMissing;
         fake.exportMissing = c.exportMissing;
         try {
-            clsSystemInfo info(platform);
+            clsSystemInfo info(platform, unbound);
             ADD_FAILURE() << "construction did not throw";
         } catch (const std::exception& e) {
             const std::string message = e.what();
@@ -236,10 +241,9 @@ TEST_F(SubstituteSystemInfo, MissingLibraryOrExportMakesConstructionThrow) {
 
         // Nothing was bound, so once the library is there the next construction binds it.
         fake.libraryMissing = fake.exportMissing = false;
-        clsSystemInfo info(platform);
+        clsSystemInfo info(platform, unbound);
         EXPECT_EQ(info.IEVersion(), L"Internet Explorer 6.0.29");
         EXPECT_EQ(fake.loadCalls, 2);
-        platform.BoundDllGetVersion = nullptr;
     }
 }
 
@@ -253,7 +257,7 @@ TEST_F(SubstituteSystemInfo, ComputerNameIsCachedOnlyOnceObtained) {
         SCOPED_TRACE(c.fails ? "failing call" : "working call");
         SetUp();
         fake.computerNameFails = c.fails;
-        clsSystemInfo info(platform);
+        clsSystemInfo info(platform, binding);
         EXPECT_EQ(info.ComputerName(), c.name); // the first NUL ends it
         fake.computerName = "RENAMED";
         EXPECT_EQ(info.ComputerName(), c.fails ? L"" : L"HOST");
@@ -262,7 +266,7 @@ TEST_F(SubstituteSystemInfo, ComputerNameIsCachedOnlyOnceObtained) {
 }
 
 TEST_F(SubstituteSystemInfo, DirectoriesAskOnEveryReadAndTakeTheReturnedCount) {
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, binding);
     const int systemDirCallsAtStart = fake.systemDirCalls; // binding asked once
     const std::string filled = [] {
         std::string s(1024, '\0');
@@ -286,7 +290,7 @@ TEST_F(SubstituteSystemInfo, DirectoriesAskOnEveryReadAndTakeTheReturnedCount) {
 }
 
 TEST_F(SubstituteSystemInfo, WritingWinVerChangesNothingElse) {
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, binding);
     const auto properties = [&info] {
         return std::wstring() + info.ComputerName() + L"|" + info.WinVersion() + L"|" +
                info.WinName() + L"|" + info.CPUVersion() + L"|" + info.IEVersion() + L"|" +
