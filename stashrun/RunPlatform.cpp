@@ -1,5 +1,6 @@
 #include "stashrun/RunPlatform.h"
 
+#include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlAnsi.h"
 #include "stashrun/mdlCommandLine.h"
 #include "stashrun/registry/clsRegister.h"
@@ -7,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -15,14 +17,41 @@ struct HandleCloser {
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
-} // namespace
+struct KeyCloser {
+    void operator()(HKEY key) const noexcept { RegCloseKey(key); }
+};
+using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 
 std::wstring RegisteredArchiverPath() {
     // An empty value name selects the key's default value.
     return clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L"");
 }
 
-SYSTEMTIME LocalTimeNow() noexcept {
+RegisteredValue RegisteredArchiverValueW() {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kArchiverKeyPath, 0, KEY_QUERY_VALUE, &opened) !=
+        ERROR_SUCCESS)
+        return {};
+    const UniqueKey key{opened};
+    RegisteredValue value;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key.get(), nullptr, nullptr, &value.type, nullptr, &bytes) !=
+        ERROR_SUCCESS)
+        return {};
+    value.found = true;
+    if (value.type != REG_SZ)
+        return value;
+    std::wstring buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+    DWORD type = REG_NONE;
+    if (RegQueryValueExW(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
+                         &bytes) == ERROR_SUCCESS) {
+        buffer.resize(bytes / sizeof(wchar_t));
+        value.text = buffer.substr(0, buffer.find(L'\0'));
+    }
+    return value;
+}
+
+SYSTEMTIME LocalTimeNow() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     return now;
@@ -40,8 +69,18 @@ std::optional<std::wstring> SystemComputerName() {
     return info->ComputerName();
 }
 
+std::wstring ComputerNameW() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    DWORD size = MAX_PATH;
+    GetComputerNameW(buffer.data(), &size);
+    return buffer.substr(0, buffer.find(L'\0'));
+}
+
 DWORD StartMinimisedWithoutFocus(const std::wstring& commandLine) {
-    std::string line = ToAnsi(commandLine); // CreateProcessA may write into its command line
+    // CreateProcessA may write into its command line, so it gets a copy of its own.
+    std::optional<std::string> line = ToAnsiName(commandLine);
+    if (!line)
+        return ERROR_NO_UNICODE_TRANSLATION;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -49,7 +88,7 @@ DWORD StartMinimisedWithoutFocus(const std::wstring& commandLine) {
     // the activation on to another window.
     startup.wShowWindow = SW_SHOWMINNOACTIVE;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessA(nullptr, line->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started)) {
         const DWORD error = GetLastError();
         return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
@@ -58,6 +97,32 @@ DWORD StartMinimisedWithoutFocus(const std::wstring& commandLine) {
     const UniqueHandle process{started.hProcess};
     const UniqueHandle thread{started.hThread};
     return ERROR_SUCCESS;
+}
+
+std::optional<DWORD> WindowStationFlags() {
+    // The station handle belongs to the process; it is not closed.
+    USEROBJECTFLAGS flags{};
+    if (!GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
+                                   nullptr))
+        return std::nullopt;
+    return flags.dwFlags;
+}
+
+void ShowFailureBox(const std::wstring& text) {
+    // The W form, so that the report shows every name as the system holds it, whatever
+    // the code page.
+    MessageBoxW(nullptr, text.c_str(), L"stashrun", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+}
+
+} // namespace
+
+const RunPlatform& RealRunPlatform() noexcept {
+    static const RunPlatform platform{&RegisteredArchiverPath, &RegisteredArchiverValueW,
+                                      &GetCurrentDir,          &GetCurrentDirWide,
+                                      &LocalTimeNow,           &SystemComputerName,
+                                      &ComputerNameW,          &StartMinimisedWithoutFocus,
+                                      &WindowStationFlags,     &ShowFailureBox};
+    return platform;
 }
 
 std::wstring SystemErrorText(DWORD error) {

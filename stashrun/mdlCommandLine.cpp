@@ -1,5 +1,7 @@
 #include "stashrun/mdlCommandLine.h"
 
+#include <initializer_list>
+
 namespace {
 
 // What the archiver is asked to do: add (a) to a solid (-s) archive with best compression
@@ -39,15 +41,36 @@ std::wstring HourText(const SYSTEMTIME& time) {
 }
 
 std::wstring UnquotedPath(const std::wstring& registered) {
-    const bool onePairAround = registered.size() >= 2 && registered.front() == L'"' &&
-                               registered.back() == L'"' &&
-                               registered.find(L'"', 1) == registered.size() - 1;
-    return onePairAround ? registered.substr(1, registered.size() - 2) : registered;
+    constexpr wchar_t kBlanks[] = L" \t";
+    const size_t first = registered.find_first_not_of(kBlanks);
+    if (first == std::wstring::npos)
+        return {};
+    const std::wstring trimmed =
+        registered.substr(first, registered.find_last_not_of(kBlanks) - first + 1);
+    const bool onePairAround = trimmed.size() >= 2 && trimmed.front() == L'"' &&
+                               trimmed.back() == L'"' &&
+                               trimmed.find(L'"', 1) == trimmed.size() - 1;
+    return onePairAround ? trimmed.substr(1, trimmed.size() - 2) : trimmed;
 }
 
-std::wstring ComposeCommandLine(const std::wstring& archiverPath, const std::wstring& workDir,
-                                const std::wstring& dateText, const std::wstring& hourText,
-                                const std::wstring& computerName) {
+bool IsFullPath(const std::wstring& path) {
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    const auto letter = [](wchar_t c) {
+        return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+    };
+    const bool drive = path.size() > 3 && letter(path[0]) && path[1] == L':' && separator(path[2]);
+    const bool share = path.size() > 2 && separator(path[0]) && separator(path[1]);
+    return drive || share;
+}
+
+std::optional<std::wstring> ComposeCommandLine(const std::wstring& archiverPath,
+                                               const std::wstring& workDir,
+                                               const std::wstring& dateText,
+                                               const std::wstring& hourText,
+                                               const std::wstring& computerName) {
+    for (const std::wstring* piece : {&archiverPath, &workDir, &dateText, &hourText, &computerName})
+        if (piece->find(L'"') != std::wstring::npos)
+            return std::nullopt;
     return Quoted(archiverPath) + kSwitches + Quoted(workDir + kExclusionList) + L" " +
            Quoted(ArchiveName(dateText, hourText, computerName)) + L" " + kFileMask;
 }

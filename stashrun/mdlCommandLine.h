@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 // The archiver's path is the default value of this key under HKEY_LOCAL_MACHINE.
@@ -16,17 +17,23 @@ inline constexpr wchar_t kArchiverKeyPath[] =
 // "hh" of a clock reading: the hour of the 24-hour clock, 00 to 23.
 [[nodiscard]] std::wstring HourText(const SYSTEMTIME& time);
 
-// The registered value as a path to put between quotes: a value stored with one pair of
-// surrounding double quotes ("C:\Program Files\WinRAR\WinRAR.exe", as installers often
-// write it) loses them, so that the command line never holds doubled quotes. Any other
-// value is used as stored.
+// The registered value as a path to put between quotes: blanks (spaces, tabs) around it go
+// first, then one pair of surrounding double quotes ("C:\Program Files\WinRAR\WinRAR.exe",
+// as installers often write it), so that the command line never holds doubled quotes.
+// Anything else is used as stored.
 [[nodiscard]] std::wstring UnquotedPath(const std::wstring& registered);
+
+// Whether the path names its drive (C:\ or C:/) or network share (\\server\...) itself.
+// Any other path is relative: CreateProcess looks for it in stashrun's own folder and in
+// the working directory first, which is the folder being backed up.
+[[nodiscard]] bool IsFullPath(const std::wstring& path);
 
 // The whole command line: the quoted archiver path, the fixed switches, the exclusion list
 // in the working directory, the archive name and the file mask. workDir ends in a
-// backslash (GetCurrentDir).
-[[nodiscard]] std::wstring ComposeCommandLine(const std::wstring& archiverPath,
-                                              const std::wstring& workDir,
-                                              const std::wstring& dateText,
-                                              const std::wstring& hourText,
-                                              const std::wstring& computerName);
+// backslash (GetCurrentDir). The line holds exactly the quotes that it puts in: nullopt
+// when a piece holds a double quote of its own, which would end its argument early.
+[[nodiscard]] std::optional<std::wstring> ComposeCommandLine(const std::wstring& archiverPath,
+                                                             const std::wstring& workDir,
+                                                             const std::wstring& dateText,
+                                                             const std::wstring& hourText,
+                                                             const std::wstring& computerName);

@@ -1,7 +1,8 @@
 #include "stashrun/mdlFailureReport.h"
 
-#include "stashrun/mdlAnsi.h"
 #include "stashrun/mdlCommandLine.h"
+
+#include <iterator>
 
 namespace {
 
@@ -23,6 +24,26 @@ std::wstring NotRegisteredText() {
            kStartAgain;
 }
 
+std::wstring NotPlainPathText(DWORD type) {
+    return kNoBackup + L"WinRAR is registered, but not as a plain path.\n\n" +
+           L"The default value of the registry key\n" + ArchiverKey() + L"\nis of type " +
+           RegTypeName(type) +
+           L". stashrun takes the archiver's path only from a string value (REG_SZ) that "
+           L"holds the path itself, without variables such as %ProgramFiles%.\n\n" +
+           L"Set the value as a string (REG_SZ) to the full path of WinRAR.exe" + kStartAgain;
+}
+
+std::wstring NotFullPathText(const std::wstring& archiverPath) {
+    return kNoBackup + L"the registered archiver path is not a full path.\n\n" +
+           L"The registry names the archiver as\n" + archiverPath + L"\n\n" +
+           L"stashrun starts the archiver only by a full path, with its drive or network "
+           L"share (such as C:\\Program Files\\WinRAR\\WinRAR.exe): Windows would look for any "
+           L"other name first in stashrun's own folder and in the folder being backed up, where "
+           L"any file may lie.\n\n" +
+           L"Set the default value of the registry key\n" + ArchiverKey() +
+           L"\nto the full path of WinRAR.exe" + kStartAgain;
+}
+
 std::wstring NotStartedText(const std::wstring& archiverPath, const std::wstring& systemErrorText) {
     return kNoBackup + L"the archiver could not be started.\n\n" + L"The registry names it as\n" +
            archiverPath + L"\nand Windows reported: " + systemErrorText + L"\n\n" +
@@ -42,12 +63,52 @@ std::wstring SystemInfoUnavailableText() {
            kStartAgain;
 }
 
+std::wstring NameNotExactText(const std::wstring& what, const std::wstring& name) {
+    return kNoBackup + L"the " + what + L" cannot be handed to WinRAR exactly.\n\n" + L"It is\n" +
+           name + L"\n\n" +
+           L"This version of Windows passes names to programs in its ANSI code page, which "
+           L"lacks some of these characters: WinRAR would be handed another name.\n\n" +
+           L"Use a name of characters that the code page holds, or run stashrun on Windows 10 "
+           L"version 1903 or later, which passes every name in UTF-8" +
+           kStartAgain;
+}
+
+std::wstring StrayQuoteText(const std::wstring& archiverPath, const std::wstring& workDir,
+                            const std::wstring& computerName) {
+    return kNoBackup + L"a double quote in a name would split WinRAR's command line.\n\n" +
+           L"The command line puts each of these names between double quotes, so none of them "
+           L"may hold one of its own:\n" +
+           L"archiver: " + archiverPath + L"\nfolder: " + workDir + L"\ncomputer: " + computerName +
+           L"\n\n" +
+           L"Remove the double quote from the default value of the "
+           L"registry key\n" +
+           ArchiverKey() + L"\n(one pair around the whole path is allowed)" + kStartAgain;
+}
+
 std::wstring UnexpectedFailureText(const std::wstring& what) {
     return kNoBackup + L"the run stopped on an unexpected error:\n" + what + L"\n\n" +
            L"Start stashrun again; if this message comes back, pass its text on to whoever "
            L"looks after this computer.";
 }
 
-void ShowFailureBox(const std::wstring& text) {
-    MessageBoxA(nullptr, ToAnsi(text).c_str(), "stashrun", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+std::wstring RegTypeName(DWORD type) {
+    static const wchar_t* const kNames[] = {
+        L"REG_NONE",
+        L"REG_SZ",
+        L"REG_EXPAND_SZ",
+        L"REG_BINARY",
+        L"REG_DWORD",
+        L"REG_DWORD_BIG_ENDIAN",
+        L"REG_LINK",
+        L"REG_MULTI_SZ",
+        L"REG_RESOURCE_LIST",
+        L"REG_FULL_RESOURCE_DESCRIPTOR",
+        L"REG_RESOURCE_REQUIREMENTS_LIST",
+        L"REG_QWORD",
+    };
+    return type < std::size(kNames) ? kNames[type] : L"type " + std::to_wstring(type);
+}
+
+bool ShowsFailureBox(std::optional<DWORD> windowStationFlags) noexcept {
+    return windowStationFlags && (*windowStationFlags & WSF_VISIBLE) != 0;
 }

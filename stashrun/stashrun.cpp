@@ -3,6 +3,7 @@
 
 #include "stashrun/Form1.h"
 #include "stashrun/mdlAnsi.h"
+#include "stashrun/mdlFailureReport.h"
 
 #include <exception>
 
@@ -11,9 +12,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         Form1_Load();
     } catch (const std::exception& error) {
-        ShowFailureBox(UnexpectedFailureText(FromAnsi(error.what())));
+        ReportFailure(RealRunPlatform(), UnexpectedFailureText(FromAnsi(error.what())));
     } catch (...) {
-        ShowFailureBox(UnexpectedFailureText(L"an error without a description"));
+        ReportFailure(RealRunPlatform(), UnexpectedFailureText(L"an error without a description"));
     }
     return static_cast<int>(ExitStatus::Unexpected);
 }

@@ -1,14 +1,17 @@
 // The pure rules of the backup run: clock texts, the unquoting of the registered path, the
-// trailing backslash of the working directory, and the composed command line.
+// full-path rule, the trailing backslash of the working directory, the composed command
+// line and its refusal of stray quotes, and the type names of the report.
 
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
+#include "stashrun/mdlFailureReport.h"
 
 #include "ClockReading.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace {
@@ -49,7 +52,7 @@ template <typename Rule> void ExpectEach(std::initializer_list<TextCase> cases, 
     }
 }
 
-TEST(UnquotedPath, RemovesOnlyOnePairOfSurroundingQuotes) {
+TEST(UnquotedPath, TrimsBlanksThenRemovesOnlyOnePairOfSurroundingQuotes) {
     ExpectEach(
         {
             {L"C:\\Program Files\\WinRAR\\WinRAR.exe", L"C:\\Program Files\\WinRAR\\WinRAR.exe"},
@@ -61,8 +64,35 @@ TEST(UnquotedPath, RemovesOnlyOnePairOfSurroundingQuotes) {
             {L"\"", L"\""},
             {L"\"\"", L""},
             {L"", L""},
+            // blanks around the value go before the quotes do; blanks inside them stay
+            {L"\"C:\\WinRAR\\WinRAR.exe\"  ", L"C:\\WinRAR\\WinRAR.exe"},
+            {L" \t\"C:\\WinRAR\\WinRAR.exe\"\t", L"C:\\WinRAR\\WinRAR.exe"},
+            {L"  C:\\Program Files\\WinRAR.exe  ", L"C:\\Program Files\\WinRAR.exe"},
+            {L"\" C:\\WinRAR.exe \"", L" C:\\WinRAR.exe "},
+            {L"   ", L""},
         },
         UnquotedPath);
+}
+
+TEST(IsFullPath, OnlyADriveOrAShareNamesItsOwnPlace) {
+    const struct {
+        const wchar_t* path;
+        bool full;
+    } cases[] = {
+        {L"C:\\Program Files\\WinRAR\\WinRAR.exe", true},
+        {L"c:/WinRAR/WinRAR.exe", true},
+        {L"\\\\server\\tools\\WinRAR.exe", true},
+        {L"WinRAR.exe", false},         // searched in stashrun's folder, then the work folder
+        {L"WinRAR\\WinRAR.exe", false}, // relative to the working directory
+        {L".\\WinRAR.exe", false},
+        {L"..\\WinRAR\\WinRAR.exe", false},
+        {L"C:WinRAR.exe", false},         // relative to the drive's current directory
+        {L"\\WinRAR\\WinRAR.exe", false}, // on the working directory's drive
+        {L"C:\\", false},
+        {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsFullPath(c.path), c.full) << Narrow(c.path);
 }
 
 TEST(WithTrailingBackslash, AppendsExactlyOneBackslash) {
@@ -106,8 +136,46 @@ TEST(ComposeCommandLine, QuotesEachPieceAndJoinsThemInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.line));
-        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer), c.line);
+        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer),
+                  std::optional<std::wstring>(c.line));
     }
+}
+
+TEST(ComposeCommandLine, RefusesAPieceWithADoubleQuoteOfItsOwn) {
+    // Each row puts a quote into one piece; the others are plain.
+    const struct {
+        const char* piece;
+        const wchar_t* archiver;
+        const wchar_t* workDir;
+        const wchar_t* date;
+        const wchar_t* hour;
+        const wchar_t* computer;
+    } cases[] = {
+        {"archiver path", L"C:\\a\" -df \"b.exe", L"D:\\data\\", L"2002_07_23", L"08", L"PC"},
+        {"archiver path, quoted", L"\"C:\\WinRAR.exe\"", L"D:\\data\\", L"2002_07_23", L"08",
+         L"PC"},
+        {"working directory", L"C:\\WinRAR.exe", L"D:\\q\" -df \"q\\", L"2002_07_23", L"08", L"PC"},
+        {"date", L"C:\\WinRAR.exe", L"D:\\data\\", L"2002\"07", L"08", L"PC"},
+        {"hour", L"C:\\WinRAR.exe", L"D:\\data\\", L"2002_07_23", L"0\"", L"PC"},
+        {"computer name", L"C:\\WinRAR.exe", L"D:\\data\\", L"2002_07_23", L"08", L"P\"C"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer),
+                  std::nullopt)
+            << c.piece;
+}
+
+TEST(RegTypeName, NamesEachTypeOfTheRegistry) {
+    const struct {
+        DWORD type;
+        const wchar_t* name;
+    } cases[] = {
+        {REG_NONE, L"REG_NONE"},     {REG_SZ, L"REG_SZ"},       {REG_EXPAND_SZ, L"REG_EXPAND_SZ"},
+        {REG_BINARY, L"REG_BINARY"}, {REG_DWORD, L"REG_DWORD"}, {REG_MULTI_SZ, L"REG_MULTI_SZ"},
+        {REG_QWORD, L"REG_QWORD"},   {12, L"type 12"},          {0xFFFFFFFF, L"type 4294967295"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RegTypeName(c.type), c.name) << c.type;
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // The run's real platform functions under Wine: the current directory as GetCurrentDir
-// reports it, and a start that names no program.
+// reports it, a start that names no program, and what the real ANSI calls make of a name
+// that this test program's code page cannot carry (it has no UTF-8 manifest, unlike
+// stashrun.exe: its code page is the system's, 1252 in the project's prefix).
 
-#include "stashrun/RunPlatform.h"
+#include "stashrun/Form1.h"
+#include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlAnsi.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,8 +53,53 @@ TEST_F(InScratchDirectory, CurrentDirAtADriveRootGetsNoSecondBackslash) {
 
 TEST_F(InScratchDirectory, StartOfAPathNamingNoProgramGivesTheSystemsError) {
     const std::string missing = scratch_ + "\\no archiver here.exe";
-    const DWORD error = StartMinimisedWithoutFocus(L"\"" + FromAnsi(missing) + L"\" a *.*");
+    const DWORD error = RealRunPlatform().CreateProcessA(L"\"" + FromAnsi(missing) + L"\" a *.*");
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(InScratchDirectory, ACommandLineTheCodePageCannotCarryIsNeverHandedOn) {
+    ASSERT_NE(GetACP(), static_cast<UINT>(CP_UTF8)) << "this test needs a legacy code page";
+    // "C:\Архив\WinRAR.exe" would reach CreateProcessA as "C:\?????\WinRAR.exe".
+    const DWORD error = RealRunPlatform().CreateProcessA(
+        L"\"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\" a *.*");
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+}
+
+// The run over the real directory, clock and computer name, in a folder that the code page
+// cannot name: GetCurrentDirectoryA gives another name than GetCurrentDirectoryW, and the
+// run stops before it starts anything.
+TEST_F(InScratchDirectory, RunInAFolderTheCodePageCannotNameStopsAndNamesTheRealFolder) {
+    const std::wstring folder =
+        FromAnsi(scratch_) +
+        L"\\\x0410\x0440\x0445\x0438\x0432 \x0434\x0430\x043D\x043D\x044B\x0445";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    EXPECT_NE(GetCurrentDir(), GetCurrentDirWide());
+    EXPECT_EQ(GetCurrentDirWide(), folder + L"\\");
+
+    static std::vector<std::wstring> started;
+    static std::vector<std::wstring> reports;
+    started.clear();
+    reports.clear();
+    RunPlatform platform = RealRunPlatform();
+    platform.LoadFromReg = [] { return std::wstring(L"C:\\WinRAR\\WinRAR.exe"); };
+    platform.RegQueryValueExW = [] {
+        return RegisteredValue{true, REG_SZ, L"C:\\WinRAR\\WinRAR.exe"};
+    };
+    platform.CreateProcessA = [](const std::wstring& line) {
+        started.push_back(line);
+        return static_cast<DWORD>(ERROR_SUCCESS);
+    };
+    platform.GetUserObjectInformationW = []() -> std::optional<DWORD> { return WSF_VISIBLE; };
+    platform.MessageBoxW = [](const std::wstring& text) { reports.push_back(text); };
+
+    const ExitStatus status = RunBackup(platform);
+    SetCurrentDirectoryA(scratch_.c_str());
+    RemoveDirectoryW(folder.c_str());
+    EXPECT_EQ(status, ExitStatus::NameNotExact);
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(folder + L"\\\n"), std::wstring::npos);
 }
 
 } // namespace

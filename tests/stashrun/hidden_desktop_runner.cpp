@@ -1,0 +1,86 @@
+// Starts a program on a window station and desktop of its own, as the Task Scheduler runs
+// a task "whether the user is logged on or not": a station made with CreateWindowStation
+// has no WSF_VISIBLE, and a message box there is seen by nobody.
+//
+//   hidden_desktop_runner.exe PROGRAM WORKING_DIRECTORY
+//
+// Waits for the program and ends with its exit status. A program that has not ended after
+// 20 s (one waiting on a box nobody can dismiss) is stopped; the runner then ends with 259
+// (STILL_ACTIVE), which no run of stashrun gives.
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+constexpr DWORD kPatienceMilliseconds = 20000;
+constexpr UINT kStillRunning = STILL_ACTIVE;
+constexpr UINT kRunnerFailed = 260;
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+struct StationCloser {
+    void operator()(HWINSTA station) const noexcept { CloseWindowStation(station); }
+};
+struct DesktopCloser {
+    void operator()(HDESK desktop) const noexcept { CloseDesktop(desktop); }
+};
+struct LocalFreer {
+    void operator()(LPWSTR* block) const noexcept { LocalFree(block); }
+};
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    int count = 0;
+    const std::unique_ptr<LPWSTR, LocalFreer> arguments{
+        CommandLineToArgvW(GetCommandLineW(), &count)};
+    if (!arguments || count != 3)
+        return kRunnerFailed;
+    const std::wstring program = arguments.get()[1];
+    const std::wstring directory = arguments.get()[2];
+
+    const std::wstring stationName = L"stashrun-test-" + std::to_wstring(GetCurrentProcessId());
+    const std::unique_ptr<std::remove_pointer_t<HWINSTA>, StationCloser> station{
+        CreateWindowStationW(stationName.c_str(), 0, WINSTA_ALL_ACCESS, nullptr)};
+    if (!station)
+        return kRunnerFailed;
+    // A desktop is made on the calling process's station: switch there for the one call.
+    const HWINSTA ownStation = GetProcessWindowStation();
+    if (!SetProcessWindowStation(station.get()))
+        return kRunnerFailed;
+    const std::unique_ptr<std::remove_pointer_t<HDESK>, DesktopCloser> desktop{
+        CreateDesktopW(L"hidden", nullptr, nullptr, 0, GENERIC_ALL, nullptr)};
+    SetProcessWindowStation(ownStation);
+    if (!desktop)
+        return kRunnerFailed;
+
+    std::wstring desktopPath = stationName + L"\\hidden";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.lpDesktop = desktopPath.data();
+    std::wstring commandLine = L"\"" + program + L"\"";
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        directory.c_str(), &startup, &started))
+        return kRunnerFailed;
+    const UniqueHandle process{started.hProcess};
+    const UniqueHandle thread{started.hThread};
+
+    if (WaitForSingleObject(process.get(), kPatienceMilliseconds) != WAIT_OBJECT_0) {
+        TerminateProcess(process.get(), kStillRunning);
+        WaitForSingleObject(process.get(), INFINITE);
+        return kStillRunning;
+    }
+    DWORD status = kRunnerFailed;
+    GetExitCodeProcess(process.get(), &status);
+    return static_cast<int>(status);
+}
