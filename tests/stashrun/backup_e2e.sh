@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # stashrun.exe end to end under Wine, against the stand-in archiver registered in the
 # prefix's HKLM application-path key. Run by CTest as
-#   backup_e2e.sh STASHRUN_EXE STANDIN_EXE SCRATCH_DIR
+#   backup_e2e.sh STASHRUN_EXE STANDIN_EXE HIDDEN_DESKTOP_RUNNER_EXE SCRATCH_DIR
 # with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script.
 # The archiver key is saved first and put back at the end, whatever happens.
 set -uo pipefail
 
 STASHRUN=$(realpath "$1")
 STANDIN=$(realpath "$2")
-SCRATCH=$3
+RUNNER=$(realpath "$3")
+SCRATCH=$4
 : "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # shellcheck source=backup_helpers.sh
@@ -23,12 +24,15 @@ check() { # DESCRIPTION COMMAND...
     else
         echo "  FAIL $what"
         FAILURES=$((FAILURES + 1))
+        return 1
     fi
 }
 same() { [ "$1" = "$2" ] || { printf '       seen:     %s\n       expected: %s\n' "$1" "$2"; return 1; }; }
 
 # --- scratch folders, with blanks in every path the run hands on -------------------------
 rm -rf "$SCRATCH"
+mkdir -p "$SCRATCH"
+REG_EXPORT_FILE="$SCRATCH/archiver-key-export.reg"
 ARCHIVER_DIR="$SCRATCH/Archiver With Blanks"
 WORK="$SCRATCH/Folder To Back Up"
 mkdir -p "$ARCHIVER_DIR" "$WORK/sub folder"
@@ -54,43 +58,61 @@ restore_keys() {
 }
 trap restore_keys EXIT
 
-# The command line the archiver must see, for one date text and hour text.
-expected_line() { # DATE HOUR
+# The command line the archiver must see, for one archiver, folder, date text and hour text.
+expected_line() { # ARCHIVER_WIN WORK_WIN DATE HOUR
     printf '"%s" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s -x@"%s\\exl.log" "backup_%s @ %sh by %s" *.*' \
-        "$ARCHIVER_WIN" "$WORK_WIN" "$1" "$2" "$COMPUTER"
+        "$1" "$2" "$3" "$4" "$COMPUTER"
 }
 
-# A run that must start the archiver: exit status 0, stashrun gone while the stand-in still
-# lingers, and the stand-in saw exactly the expected command line, directory and show state.
-expect_archiver_started() {
-    rm -f "$RECORD"
+# A run that must start the archiver ARCHIVER (a Unix path) in the folder WORK: exit status
+# 0, no box, and the stand-in saw exactly the expected command line, split into the expected
+# arguments, working directory and show state. Unless QUICK is given, the stand-in lingers
+# and stashrun must have ended while it still ran; with QUICK it ends at once.
+expect_archiver_started() { # ARCHIVER WORK [QUICK]
+    local archiver=$1 work=$2 quick=${3:-}
+    local record archiver_win work_win
+    record="$(dirname "$archiver")/archiver-record.txt"
+    archiver_win=$(winepath -w "$archiver" 2>/dev/null)
+    work_win=$(winepath -w "$work" 2>/dev/null)
+    rm -f "$record"
     local date1 hour1 date2 hour2
     date1=$(date +%Y_%m_%d) hour1=$(date +%H)
-    run_stashrun "$STASHRUN" "$WORK"
+    if [ -n "$quick" ]; then
+        STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$work"
+    else
+        run_stashrun "$STASHRUN" "$work"
+    fi
     date2=$(date +%Y_%m_%d) hour2=$(date +%H)
     local lingering=yes
-    grep -qx finished "$RECORD" 2>/dev/null && lingering=no
+    grep -qx finished "$record" 2>/dev/null && lingering=no
     check "exit status 0" same "$RUN_STATUS" 0
     check "no message box" same "$BOX_SEEN" ""
-    check "stashrun ended while the archiver still ran" same "$lingering" yes
-    wait_for_line "$RECORD" finished 20
-    check "the archiver ran to its end" grep -qx finished "$RECORD"
+    if [ -z "$quick" ]; then
+        check "stashrun ended while the archiver still ran" same "$lingering" yes
+    fi
+    wait_for_line "$record" finished 20
+    check "the archiver ran to its end" grep -qx finished "$record"
 
     local line want d h
-    line=$(record_field "$RECORD" commandline)
-    want=$(expected_line "$date1" "$hour1")
-    # The clock may have turned over between the readings: any of its readings will do.
+    line=$(record_field "$record" commandline)
+    want=$(expected_line "$archiver_win" "$work_win" "$date1" "$hour1")
+    # The clock may have turned over around the run: any of its readings will do.
     for d in "$date1" "$date2"; do
         for h in "$hour1" "$hour2"; do
-            [ "$line" = "$(expected_line "$d" "$h")" ] && want=$line
+            [ "$line" = "$(expected_line "$archiver_win" "$work_win" "$d" "$h")" ] && want=$line
         done
     done
     check "command line, byte for byte" same "$line" "$want"
-    check "working directory" same "$(record_field "$RECORD" currentdir)" "$WORK_WIN"
+    check "14 arguments" same "$(record_field "$record" argc)" 14
+    check "the exclusion list as one argument" \
+        same "$(record_field "$record" arg11)" "-x@$work_win\\exl.log"
+    check "working directory" same "$(record_field "$record" currentdir)" "$work_win"
     check "shown minimised without focus (SW_SHOWMINNOACTIVE)" \
-        same "$(record_field "$RECORD" wShowWindow)" 7
-    check "STARTF_USESHOWWINDOW set" same "$(($(record_field "$RECORD" dwFlags) & 1))" 1
-    check "one start only" same "$(grep -c '^commandline=' "$RECORD")" 1
+        same "$(record_field "$record" wShowWindow)" 7
+    local flags
+    flags=$(record_field "$record" dwFlags)
+    check "STARTF_USESHOWWINDOW set" same "$((${flags:-0} & 1))" 1
+    check "one start only" same "$(grep -c '^commandline=' "$record")" 1
 }
 
 # A run that must fail: the box came up and was dismissed, the status is STATUS, and the
@@ -104,23 +126,63 @@ expect_failure() { # STATUS
     check "the archiver never ran" test ! -e "$RECORD"
 }
 
+# A run on a window station of its own, which is not visible: a failure must end the run
+# at once with its status (the runner gives 99 for a run still waiting after 20 s).
+expect_failure_unseen() { # STATUS
+    rm -f "$RECORD"
+    local status=0
+    wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "$WORK_WIN" >/dev/null 2>&1 || status=$?
+    check "ended without a box, exit status $1" same "$status" "$1"
+    check "the archiver never ran" test ! -e "$RECORD"
+}
+
+registered() { check "archiver registered as $1" register_archiver "$1"; }
+
 echo "computer name: $COMPUTER; work folder: $WORK_WIN"
 
 echo "archiver registered as stored"
-register_archiver "$ARCHIVER_WIN" && expect_archiver_started
+registered "$ARCHIVER_WIN" && expect_archiver_started "$ARCHIVER" "$WORK"
 
 echo "archiver registered with surrounding quotes"
-register_archiver "\"$ARCHIVER_WIN\"" && expect_archiver_started
+registered "\"$ARCHIVER_WIN\"" && expect_archiver_started "$ARCHIVER" "$WORK"
+
+# Folders whose names the Western code page cannot carry, one that it can, and names whose
+# look-alikes in that code page would change what the archiver is asked to do.
+registered "$ARCHIVER_WIN"
+for name in "Архив данных" "Αρχεία δεδομένων" "データ保管" "Notes 𝄞 💾" "ｗｏｒｋ" \
+    "q＂ -df ＂q" "Dänische Größe"; do
+    echo "folder named $name"
+    mkdir -p "$SCRATCH/names/$name"
+    cp "$WORK/exl.log" "$SCRATCH/names/$name/"
+    expect_archiver_started "$ARCHIVER" "$SCRATCH/names/$name" quick
+done
+
+echo "archiver installed under a Cyrillic path"
+CYRILLIC_ARCHIVER="$SCRATCH/Архив программ/WinRAR.exe"
+mkdir -p "$(dirname "$CYRILLIC_ARCHIVER")"
+cp "$STANDIN" "$CYRILLIC_ARCHIVER"
+registered "$(winepath -w "$CYRILLIC_ARCHIVER" 2>/dev/null)" &&
+    expect_archiver_started "$CYRILLIC_ARCHIVER" "$WORK" quick
 
 echo "archiver key missing"
 unregister_archiver
 expect_failure 1
 
+echo "archiver key missing, no visible window station"
+expect_failure_unseen 1
+
 echo "registered value naming no program"
-register_archiver "$(winepath -w "$SCRATCH")\\No Such Folder\\WinRAR.exe" && expect_failure 2
+registered "$(winepath -w "$SCRATCH")\\No Such Folder\\WinRAR.exe" && expect_failure 2
+
+echo "registered value naming no program, no visible window station"
+expect_failure_unseen 2
+
+echo "registered value of another type (REG_EXPAND_SZ)"
+wine reg add "$ARCHIVER_KEY" /ve /t REG_EXPAND_SZ /d '%ProgramFiles%\WinRAR\WinRAR.exe' /f \
+    >/dev/null 2>&1 && expect_failure 1
 
 echo "shell library missing (system information unavailable)"
-register_archiver "$ARCHIVER_WIN" &&
+registered "$ARCHIVER_WIN" &&
     wine reg add "$OVERRIDES_KEY\\DllOverrides" /v shlwapi /d "" /f >/dev/null 2>&1 &&
     expect_failure 3
 

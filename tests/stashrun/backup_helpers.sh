@@ -1,14 +1,23 @@
 # Shell helpers for running stashrun.exe under Wine, shared by the end-to-end test and the
 # demo. Sourced, not run; expects WINEPREFIX (a 32-bit prefix with a running server) and
-# DISPLAY in the environment.
+# DISPLAY in the environment, and REG_EXPORT_FILE set by the caller.
 
 ARCHIVER_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
 
-# The default value of the archiver key as stored; fails when the key or value is missing.
+# The default value of the archiver key as stored (REG_SZ); fails when the key or value is
+# missing or of another type. Read from an export, which is UTF-16: `reg query` writes its
+# output in the console's code page, which loses every character outside it. The export
+# goes to REG_EXPORT_FILE, which the caller sets to a file in its scratch folder.
 registered_archiver() {
-    local out
-    out=$(wine reg query "$ARCHIVER_KEY" /ve 2>/dev/null | tr -d '\r') || return 1
-    printf '%s\n' "$out" | sed -n 's/^ *(Default) *REG_SZ *//p' | grep -m1 . || return 1
+    local file=${REG_EXPORT_FILE:?REG_EXPORT_FILE must be set} value status=1
+    if wine reg export "$ARCHIVER_KEY" "$(winepath -w "$file" 2>/dev/null)" /y >/dev/null 2>&1; then
+        # @="..." with \\ and \" escaped
+        value=$(iconv -f UTF-16 -t UTF-8 <"$file" | tr -d '\r' |
+            sed -n 's/^@="\(.*\)"$/\1/p' | sed 's/\\\(.\)/\1/g')
+        [ -n "$value" ] && printf '%s\n' "$value" && status=0
+    fi
+    rm -f "$file"
+    return "$status"
 }
 
 register_archiver() { # VALUE

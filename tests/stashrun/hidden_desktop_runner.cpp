@@ -5,8 +5,8 @@
 //   hidden_desktop_runner.exe PROGRAM WORKING_DIRECTORY
 //
 // Waits for the program and ends with its exit status. A program that has not ended after
-// 20 s (one waiting on a box nobody can dismiss) is stopped; the runner then ends with 259
-// (STILL_ACTIVE), which no run of stashrun gives.
+// 20 s (one waiting on a box nobody can dismiss) is stopped; the runner then ends with 99,
+// which no run of stashrun gives (98: the runner itself failed).
 
 #include <windows.h>
 
@@ -19,8 +19,8 @@
 namespace {
 
 constexpr DWORD kPatienceMilliseconds = 20000;
-constexpr UINT kStillRunning = STILL_ACTIVE;
-constexpr UINT kRunnerFailed = 260;
+constexpr UINT kStillRunning = 99;
+constexpr UINT kRunnerFailed = 98;
 
 struct HandleCloser {
     void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
