@@ -71,6 +71,7 @@ case "$RUN_STATUS" in
     1) meaning="no archiver registered" ;;
     2) meaning="the archiver could not be started" ;;
     3) meaning="system information unavailable" ;;
+    5) meaning="a name would not reach the archiver exactly" ;;
     *) meaning="unexpected failure" ;;
 esac
 say "stashrun.exe ended with exit status $RUN_STATUS: $meaning"

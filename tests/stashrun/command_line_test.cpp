@@ -107,16 +107,28 @@ TEST(WithTrailingBackslash, AppendsExactlyOneBackslash) {
         WithTrailingBackslash);
 }
 
+// The pieces of one command line, and the line they must give (nullptr: refused).
+struct LineCase {
+    const wchar_t* archiver;
+    const wchar_t* workDir;
+    const wchar_t* date;
+    const wchar_t* hour;
+    const wchar_t* computer;
+    const wchar_t* line;
+};
+
+void ExpectLines(std::initializer_list<LineCase> cases) {
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.archiver) + " | " + Narrow(c.workDir) + " | " + Narrow(c.date) +
+                     " | " + Narrow(c.hour) + " | " + Narrow(c.computer));
+        const std::optional<std::wstring> expected =
+            c.line ? std::optional<std::wstring>(c.line) : std::nullopt;
+        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer), expected);
+    }
+}
+
 TEST(ComposeCommandLine, QuotesEachPieceAndJoinsThemInOrder) {
-    struct Case {
-        const wchar_t* archiver;
-        const wchar_t* workDir;
-        const wchar_t* date;
-        const wchar_t* hour;
-        const wchar_t* computer;
-        const wchar_t* line;
-    };
-    const Case cases[] = {
+    ExpectLines({
         // a drive root: the list file follows the root's own backslash directly
         {L"C:\\WinRAR\\WinRAR.exe", L"C:\\", L"2002_07_23", L"08", L"OFFICE1",
          L"\"C:\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s "
@@ -133,36 +145,19 @@ TEST(ComposeCommandLine, QuotesEachPieceAndJoinsThemInOrder) {
         {L"E:\\rar.exe", L"E:\\b\\", L"2009_12_31", L"23", L"PC-7",
          L"\"E:\\rar.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s "
          L"-x@\"E:\\b\\exl.log\" \"backup_2009_12_31 @ 23h by PC-7\" *.*"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.line));
-        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer),
-                  std::optional<std::wstring>(c.line));
-    }
+    });
 }
 
 TEST(ComposeCommandLine, RefusesAPieceWithADoubleQuoteOfItsOwn) {
     // Each row puts a quote into one piece; the others are plain.
-    const struct {
-        const char* piece;
-        const wchar_t* archiver;
-        const wchar_t* workDir;
-        const wchar_t* date;
-        const wchar_t* hour;
-        const wchar_t* computer;
-    } cases[] = {
-        {"archiver path", L"C:\\a\" -df \"b.exe", L"D:\\data\\", L"2002_07_23", L"08", L"PC"},
-        {"archiver path, quoted", L"\"C:\\WinRAR.exe\"", L"D:\\data\\", L"2002_07_23", L"08",
-         L"PC"},
-        {"working directory", L"C:\\WinRAR.exe", L"D:\\q\" -df \"q\\", L"2002_07_23", L"08", L"PC"},
-        {"date", L"C:\\WinRAR.exe", L"D:\\data\\", L"2002\"07", L"08", L"PC"},
-        {"hour", L"C:\\WinRAR.exe", L"D:\\data\\", L"2002_07_23", L"0\"", L"PC"},
-        {"computer name", L"C:\\WinRAR.exe", L"D:\\data\\", L"2002_07_23", L"08", L"P\"C"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer),
-                  std::nullopt)
-            << c.piece;
+    ExpectLines({
+        {L"C:\\a\" -df \"b.exe", L"D:\\data\\", L"2002_07_23", L"08", L"PC", nullptr},
+        {L"\"C:\\WinRAR.exe\"", L"D:\\data\\", L"2002_07_23", L"08", L"PC", nullptr},
+        {L"C:\\WinRAR.exe", L"D:\\q\" -df \"q\\", L"2002_07_23", L"08", L"PC", nullptr},
+        {L"C:\\WinRAR.exe", L"D:\\data\\", L"2002\"07", L"08", L"PC", nullptr},
+        {L"C:\\WinRAR.exe", L"D:\\data\\", L"2002_07_23", L"0\"", L"PC", nullptr},
+        {L"C:\\WinRAR.exe", L"D:\\data\\", L"2002_07_23", L"08", L"P\"C", nullptr},
+    });
 }
 
 TEST(RegTypeName, NamesEachTypeOfTheRegistry) {

@@ -58,10 +58,12 @@ TEST_F(InScratchDirectory, StartOfAPathNamingNoProgramGivesTheSystemsError) {
 }
 
 TEST_F(InScratchDirectory, ACommandLineTheCodePageCannotCarryIsNeverHandedOn) {
-    ASSERT_NE(GetACP(), static_cast<UINT>(CP_UTF8)) << "this test needs a legacy code page";
-    // "C:\Архив\WinRAR.exe" would reach CreateProcessA as "C:\?????\WinRAR.exe".
-    const DWORD error = RealRunPlatform().CreateProcessA(
-        L"\"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\" a *.*");
+    // In code page 1252, "C:\Архив\WinRAR.exe" would reach CreateProcessA as
+    // "C:\?????\WinRAR.exe".
+    const std::wstring line = L"\"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\" a *.*";
+    if (ToAnsiName(line))
+        GTEST_SKIP() << "this code page (" << GetACP() << ") carries Cyrillic";
+    const DWORD error = RealRunPlatform().CreateProcessA(line);
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
 }
 
@@ -72,6 +74,8 @@ TEST_F(InScratchDirectory, RunInAFolderTheCodePageCannotNameStopsAndNamesTheReal
     const std::wstring folder =
         FromAnsi(scratch_) +
         L"\\\x0410\x0440\x0445\x0438\x0432 \x0434\x0430\x043D\x043D\x044B\x0445";
+    if (ToAnsiName(folder))
+        GTEST_SKIP() << "this code page (" << GetACP() << ") carries Cyrillic";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
     EXPECT_NE(GetCurrentDir(), GetCurrentDirWide());

@@ -7,6 +7,8 @@
 // programs sharing the prefix (and running at the same time) are not affected, and restore
 // them when done, pass or fail. WINEDLLOVERRIDES in the environment of a child started with
 // CreateProcessA has no effect under Wine 8; the per-program DllOverrides key does.
+#include "tests/UnderWine.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -188,13 +190,6 @@ ProbeRun RunProbe(const std::string& exe, const std::string& arguments = "",
         start = end == std::string::npos ? output.size() : end + 1;
     }
     return run;
-}
-
-// Whether the tests run under Wine, which exports wine_get_version from its ntdll. Wine's
-// per-program settings mean nothing to Windows, and Wine 8's version numbers are its own.
-bool UnderWine() {
-    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 std::string Lower(std::string text) {
