@@ -59,6 +59,7 @@ ExitStatus RunBackup(const RunPlatform& platform) {
     if (!computer)
         return Fail(platform, {ExitStatus::SystemInfoUnavailable, SystemInfoUnavailableText()});
 
+    // Each name the command line holds must be the real one; the first that is not ends the run.
     for (const Check& failure :
          {CheckArchiver(platform, registered),
           SameName(L"folder to back up", workDir, platform.GetCurrentDirectoryW()),
