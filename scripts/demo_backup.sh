@@ -21,7 +21,6 @@ SAMPLE="$DEMO/Sample Folder"
 
 # --- the archiver: whatever the prefix has registered, else the stand-in ------------------
 mkdir -p "$DEMO/Stand-in Archiver"
-REG_EXPORT_FILE="$DEMO/archiver-key-export.reg"
 STANDIN_COPY_WIN=$(winepath -w "$STANDIN_COPY" 2>/dev/null)
 if registered=$(registered_archiver); then
     say "archiver registered in the prefix: $registered"

@@ -32,7 +32,6 @@ same() { [ "$1" = "$2" ] || { printf '       seen:     %s\n       expected: %s\n
 # --- scratch folders, with blanks in every path the run hands on -------------------------
 rm -rf "$SCRATCH"
 mkdir -p "$SCRATCH"
-REG_EXPORT_FILE="$SCRATCH/archiver-key-export.reg"
 ARCHIVER_DIR="$SCRATCH/Archiver With Blanks"
 WORK="$SCRATCH/Folder To Back Up"
 mkdir -p "$ARCHIVER_DIR" "$WORK/sub folder"

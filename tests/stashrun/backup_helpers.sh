@@ -1,15 +1,15 @@
 # Shell helpers for running stashrun.exe under Wine, shared by the end-to-end test and the
 # demo. Sourced, not run; expects WINEPREFIX (a 32-bit prefix with a running server) and
-# DISPLAY in the environment, and REG_EXPORT_FILE set by the caller.
+# DISPLAY in the environment.
 
 ARCHIVER_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
 
 # The default value of the archiver key as stored (REG_SZ); fails when the key or value is
 # missing or of another type. Read from an export, which is UTF-16: `reg query` writes its
 # output in the console's code page, which loses every character outside it. The export
-# goes to REG_EXPORT_FILE, which the caller sets to a file in its scratch folder.
+# goes to a file in the prefix's own temporary folder.
 registered_archiver() {
-    local file=${REG_EXPORT_FILE:?REG_EXPORT_FILE must be set} value status=1
+    local file="$WINEPREFIX/drive_c/windows/temp/stashrun-archiver-key.reg" value status=1
     if wine reg export "$ARCHIVER_KEY" "$(winepath -w "$file" 2>/dev/null)" /y >/dev/null 2>&1; then
         # @="..." with \\ and \" escaped
         value=$(iconv -f UTF-16 -t UTF-8 <"$file" | tr -d '\r' |
