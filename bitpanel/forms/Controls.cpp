@@ -47,8 +47,8 @@ void CommandButton::Cancel(bool isCancel) noexcept {
 // The "Button" class registers for double-clicks, and an owner-drawn button reports the
 // second click of one as BN_DOUBLECLICKED instead of BN_CLICKED: a click all the same.
 void CommandButton::Command(WORD notification) {
-    if ((notification == BN_CLICKED || notification == BN_DOUBLECLICKED) && Click)
-        Click();
+    if ((notification == BN_CLICKED || notification == BN_DOUBLECLICKED) && click_)
+        click_();
 }
 
 void CommandButton::DrawItem(const DRAWITEMSTRUCT& item) {
@@ -65,10 +65,10 @@ TextBox::TextBox(Form& form, const std::wstring& text, int tabIndex)
 CommandButton& CommandButtonArray::Load(Form& form, const std::wstring& caption, int tabIndex) {
     const auto index = static_cast<std::int16_t>(buttons_.size());
     auto& button = *buttons_.emplace_back(std::make_unique<CommandButton>(form, caption, tabIndex));
-    button.Click = [this, index] {
-        if (Click)
-            Click(index);
-    };
+    button.OnClick([this, index] {
+        if (click_)
+            click_(index);
+    });
     return button;
 }
 

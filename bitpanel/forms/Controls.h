@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -52,14 +53,16 @@ class CommandButton : public Control {
     // Makes this the form's cancel button, which Esc clicks (see Keys.h).
     void Cancel(bool isCancel) noexcept;
 
-    // Runs once for every click, the second click of a double-click included.
-    std::function<void()> Click;
+    // The click handler; it runs once for every click, the second click of a double-click
+    // included.
+    void OnClick(std::function<void()> handler) { click_ = std::move(handler); }
 
     void Command(WORD notification) override;
     void DrawItem(const DRAWITEMSTRUCT& item) override;
 
   private:
     OleColor backColor_ = vbButtonFace;
+    std::function<void()> click_;
 };
 
 // A single-line text box.
@@ -82,10 +85,12 @@ class CommandButtonArray {
     [[nodiscard]] CommandButton& operator()(int Index) const;
     [[nodiscard]] int Count() const noexcept { return static_cast<int>(buttons_.size()); }
 
-    std::function<void(std::int16_t Index)> Click;
+    // The one click handler of every button, with the index of the button clicked.
+    void OnClick(std::function<void(std::int16_t Index)> handler) { click_ = std::move(handler); }
 
   private:
     std::vector<std::unique_ptr<CommandButton>> buttons_;
+    std::function<void(std::int16_t Index)> click_;
 };
 
 } // namespace forms

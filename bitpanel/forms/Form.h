@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -31,11 +32,18 @@ class Form : public Window {
     // The height of a text in the form's own font, in twips.
     [[nodiscard]] int TextHeight(const std::wstring& text) const;
 
-    // With key preview on, KeyPress sees every typed character before the control that has
-    // the focus (see Keys.h).
+    // With key preview on, the KeyPress handler sees every typed character before the control
+    // that has the focus (see Keys.h).
     [[nodiscard]] bool KeyPreview() const noexcept { return keyPreview_; }
     void KeyPreview(bool on) noexcept { keyPreview_ = on; }
-    std::function<void(std::int16_t& KeyAscii)> KeyPress;
+    void OnKeyPress(std::function<void(std::int16_t& KeyAscii)> handler) {
+        keyPress_ = std::move(handler);
+    }
+    // Runs the KeyPress handler, if there is one, on a typed character.
+    void KeyPress(std::int16_t& KeyAscii) {
+        if (keyPress_)
+            keyPress_(KeyAscii);
+    }
     // The button that Esc clicks, or none (see Keys.h).
     [[nodiscard]] CommandButton* CancelButton() const noexcept { return cancel_; }
     void CancelButton(CommandButton* button) noexcept { cancel_ = button; }
@@ -67,6 +75,7 @@ class Form : public Window {
     CommandButton* cancel_ = nullptr;
     FocusMemory focus_;
     bool keyPreview_ = false;
+    std::function<void(std::int16_t& KeyAscii)> keyPress_;
     int nextId_ = 100;
 };
 

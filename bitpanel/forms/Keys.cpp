@@ -35,7 +35,7 @@ namespace {
 bool RouteKeys(Form& form, MSG& msg) {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && ClickCancelButton(form))
         return true;
-    if (msg.message == WM_CHAR && form.KeyPreview() && form.KeyPress && PreviewCharacter(form, msg))
+    if (msg.message == WM_CHAR && form.KeyPreview() && PreviewCharacter(form, msg))
         return true;
     // A handler may have unloaded the form.
     return form.Loaded() && IsDialogMessageA(form.hWnd(), &msg) != FALSE;

@@ -2,11 +2,11 @@
 // A window's rectangle, read and written in whole pixels: the one way the layer reaches the
 // platform's geometry.
 //
-// Until a window's form is first shown, its rectangle is kept here and reaches the platform
-// once, when the form is shown (Release). A form's load event places every control several
-// times, and each placement of a real window is a round trip through the window system:
-// without this the panel starts measurably slower against its start-up floor. Once the form
-// is on the screen, reads and writes go straight to the platform.
+// While a window's form is not on the screen (from its creation until it is first shown), its
+// rectangle is kept here and reaches the platform once, when the form is shown (Release). A form's
+// load event places every control several times, and each placement of a real window is a round
+// trip through the window system: without this the panel starts measurably slower against its
+// start-up floor. Once the form is on the screen, reads and writes go straight to the platform.
 
 #include <windows.h>
 

@@ -77,10 +77,10 @@ TEST_F(LoopTest, DoEventsPutsAQuitBack) {
 // text, once the dispatch has returned; the form stays up and the loop runs on afterwards.
 TEST_F(LoopTest, AnExceptionOfAClickHandlerComesOutOfTheLoop) {
     int clicks = 0;
-    button.Click = [&clicks] {
+    button.OnClick([&clicks] {
         ++clicks;
         throw std::invalid_argument("the handler failed");
-    };
+    });
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running ? "Run" : "DoEvents");
         PostMessageA(button.hWnd(), BM_CLICK, 0, 0);
@@ -97,7 +97,7 @@ TEST_F(LoopTest, AnExceptionOfAClickHandlerComesOutOfTheLoop) {
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(form.Loaded());
 
-    button.Click = [&clicks] { ++clicks; };
+    button.OnClick([&clicks] { ++clicks; });
     PostMessageA(button.hWnd(), BM_CLICK, 0, 0);
     forms::DoEvents();
     EXPECT_EQ(clicks, 3);
