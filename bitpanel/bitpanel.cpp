@@ -10,8 +10,12 @@
 
 namespace {
 
-// The top-level report: what stopped the panel, in a message box, and status 1.
-int ReportFailure(const std::exception& error) noexcept {
+// The top-level report: what stopped the panel, in a message box, and status 1. The panel's
+// window is gone by then, and its going asked the thread to quit: the message box's own loop
+// must not take that for its end.
+int ReportFailure(const std::exception& error) {
+    MSG quit{};
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     const std::string text = std::string("The panel stopped: ") + error.what();
     MessageBoxA(nullptr, text.c_str(), "bitpanel", MB_OK | MB_ICONERROR);
     return 1;
