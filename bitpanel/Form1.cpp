@@ -44,9 +44,9 @@ Form1::Form1()
     cmdCancel.Height(kCancelHeight);
     cmdCancel.Cancel(true);
 
-    cmdSlot.Click = [this](std::int16_t Index) { cmdSlot_Click(Index); };
-    cmdCancel.Click = [this] { cmdCancel_Click(); };
-    KeyPress = [this](std::int16_t& KeyAscii) { Form_KeyPress(KeyAscii); };
+    cmdSlot.OnClick([this](std::int16_t Index) { cmdSlot_Click(Index); });
+    cmdCancel.OnClick([this] { cmdCancel_Click(); });
+    OnKeyPress([this](std::int16_t& KeyAscii) { Form_KeyPress(KeyAscii); });
 
     Form_Load();
 }

@@ -4,7 +4,8 @@
 // digit keys toggle the slots; Esc or Alt+Q closes the panel. The window has no border and
 // no task-bar entry, stays above ordinary windows and sits at the top-left of the screen.
 
-#include "bitpanel/forms/Forms.h"
+#include "bitpanel/forms/Controls.h"
+#include "bitpanel/forms/Form.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Moves a window into the topmost band of the desktop's stacking order.
 
-#include "bitpanel/forms/Forms.h"
+#include "bitpanel/forms/Form.h"
 
 #include <cstdint>
 

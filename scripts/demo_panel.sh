@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Shows the slot panel. On the user's own display it runs until the user closes it with Esc.
 # On the display that the project script started for itself (PROJECT_XVFB=1, nobody can see
-# it) it types a few digits, saves a screenshot, says where, and closes the panel with Esc.
-# BUILD, WINEPREFIX and DISPLAY come from the project script.
+# it) it types a few digits, takes a screenshot of the panel as the README's picture
+# (docs/bitpanel.png; this is the one step that updates it), and closes the panel with Esc.
+# BUILD, ROOT, WINEPREFIX and DISPLAY come from the project script.
 set -euo pipefail
-: "${BUILD:?}" "${WINEPREFIX:?}" "${DISPLAY:?}"
+: "${BUILD:?}" "${ROOT:?}" "${WINEPREFIX:?}" "${DISPLAY:?}"
 panel="$BUILD/bitpanel/bitpanel.exe"
 say() { printf '==> %s\n' "$*"; }
 
@@ -22,9 +23,11 @@ xdotool windowfocus --sync "$window"
 xdotool key 1 3 5 0 # slots "1", "3", "5" and "0": 1 + 4 + 16 + 512 = 533
 sleep 0.5
 
-shot="$BUILD/bitpanel-demo.png"
+shot="$ROOT/docs/bitpanel.png"
 eval "$(xdotool getwindowgeometry --shell "$window")"
-import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage "$shot"
+# Without metadata and date chunks: the same panel gives the same file.
+import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage -strip \
+    -define png:exclude-chunks=date,time "$shot"
 say "the panel ran on a virtual display; after typing 1 3 5 0 it looked like this: $shot"
 
 xdotool key Escape

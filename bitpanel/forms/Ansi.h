@@ -1,6 +1,7 @@
 #pragma once
 // The one place where the form layer's text changes encoding: inside, every text is a
-// std::wstring; the "A" functions of user32 and gdi32 take and give the ANSI code page.
+// std::wstring; the "A" functions of user32 and gdi32 take and give the process's ANSI code
+// page (CP_ACP), which the manifest may set to UTF-8. Nothing is best-fitted.
 
 #include <string>
 

@@ -47,4 +47,21 @@ class Selection {
     HGDIOBJ previous_;
 };
 
+// The whole state of a device context (selected objects, colours, modes), put back as it was
+// when this goes.
+class SavedDC {
+  public:
+    explicit SavedDC(HDC dc) noexcept : dc_(dc), saved_(SaveDC(dc)) {}
+    ~SavedDC() {
+        if (saved_)
+            RestoreDC(dc_, saved_);
+    }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+  private:
+    HDC dc_;
+    int saved_;
+};
+
 } // namespace forms

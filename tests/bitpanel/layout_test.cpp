@@ -1,6 +1,6 @@
 // The panel's layout arithmetic, and the twips rounding it rests on, at several screen DPIs.
 
-#include "bitpanel/PanelLayout.h"
+#include "PanelLayout.h"
 
 #include <gtest/gtest.h>
 

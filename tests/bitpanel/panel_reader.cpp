@@ -1,12 +1,18 @@
 // Reads the running panel from outside, with nothing but ordinary Win32 calls: the window
 // titled "Form1" that has a text box, its place, its topmost flag, the text box's text, the
-// control that has the focus and the centre of each button on the screen. With the argument
-// "close" it asks the panel to close instead. Exits 1 when there is no panel.
+// control that has the focus and the centre of each button on the screen. Other arguments:
+//   close       posts WM_CLOSE to the panel
+//   send-close  sends WM_CLOSE (SendMessageTimeout, as tools and the system's "close this
+//               window" do) and returns once the panel has handled it
+//   processes   prints how many processes named bitpanel.exe run in this Wine prefix
+// Exits 1 when there is no panel (except for "processes").
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -26,15 +32,41 @@ HWND FindPanel() {
     return nullptr;
 }
 
+struct HandleCloser {
+    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+
+int CountPanelProcesses() {
+    const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (taken == INVALID_HANDLE_VALUE)
+        return -1;
+    const std::unique_ptr<void, HandleCloser> snapshot(taken);
+    int count = 0;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(taken, &entry); more; more = Process32Next(taken, &entry))
+        count += lstrcmpiA(entry.szExeFile, "bitpanel.exe") == 0 ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "processes") {
+        std::printf("%d\n", CountPanelProcesses());
+        return 0;
+    }
     const HWND panel = FindPanel();
     if (!panel)
         return 1;
-    if (argc > 1 && std::strcmp(argv[1], "close") == 0) {
+    if (command == "close") {
         PostMessageA(panel, WM_CLOSE, 0, 0);
         return 0;
+    }
+    if (command == "send-close") {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutA(panel, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) ? 0 : 2;
     }
 
     RECT rect{};

@@ -32,13 +32,19 @@ expect_text() {
     fail "the text box shows '$(field text)', expected '$1'"
 }
 
-# A key (Escape, alt+q), and the process ends by itself with status 0.
-close_with() {
-    xdotool key "$1"
-    for _ in $(seq 100); do
+# The panel's process ends by itself within $1 tenths of a second, with status 0; $2 says
+# what ended it.
+expect_exit() {
+    for _ in $(seq "$1"); do
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 $pid 2>/dev/null && fail "$1 did not end the panel"
-    wait $pid || fail "the panel exited with status $?"
+    kill -0 $pid 2>/dev/null && fail "$2 did not end the panel"
+    wait $pid || fail "after $2 the panel exited with status $?"
+}
+
+# A key (Escape, alt+q), and the process ends by itself with status 0.
+close_with() {
+    xdotool key "$1"
+    expect_exit 100 "$1"
 }

@@ -1,8 +1,10 @@
 // The real panel window, created in this process under Wine: keys are posted to it as the
 // system would deliver them, and what it shows is read back through Win32.
 
+#include "PanelLayout.h"
 #include "bitpanel/Form1.h"
-#include "bitpanel/PanelLayout.h"
+#include "bitpanel/forms/Gdi.h"
+#include "bitpanel/forms/MessageLoop.h"
 #include "bitpanel/mdlOnTop.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -48,6 +51,10 @@ forms::Dpi ScreenDpi() {
 class PanelTest : public testing::Test {
   protected:
     void SetUp() override {
+        // The window of an earlier test's form, when it went, asked this thread to quit.
+        MSG quit{};
+        while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         form.Show();
         forms::DoEvents();
     }
@@ -222,26 +229,71 @@ TEST_F(PanelTest, TextBoxNeverReceivesATypedCharacter) {
     EXPECT_EQ(Focused(), box);
 }
 
+// The second click of a double-click is a click too: the button reports it as
+// BN_DOUBLECLICKED. Two quick clicks switch a slot back off, a third one on again.
+TEST_F(PanelTest, EveryClickOfADoubleClickToggles) {
+    const HWND slot = Slot(2);
+    const auto click = [slot](UINT buttonDown) {
+        PostMessageA(slot, buttonDown, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(slot, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        forms::DoEvents();
+    };
+    click(WM_LBUTTONDOWN);
+    EXPECT_EQ(Result(), "4");
+    click(WM_LBUTTONDBLCLK);
+    EXPECT_EQ(Result(), "0");
+    click(WM_LBUTTONDOWN);
+    EXPECT_EQ(Result(), "4");
+}
+
 struct MemoryDCDeleter {
     void operator()(HDC dc) const noexcept { DeleteDC(dc); }
+};
+
+// A bitmap of the size of a window's client area, selected into a memory DC of the test's own.
+class Canvas {
+  public:
+    explicit Canvas(HWND window) {
+        GetClientRect(window, &rect_);
+        const forms::WindowDC screen(nullptr);
+        dc_.reset(CreateCompatibleDC(screen));
+        bitmap_.reset(CreateCompatibleBitmap(screen, rect_.right, rect_.bottom));
+        selection_.emplace(dc_.get(), bitmap_.get());
+    }
+    [[nodiscard]] HDC dc() const noexcept { return dc_.get(); }
+
+  private:
+    RECT rect_{};
+    std::unique_ptr<HDC__, MemoryDCDeleter> dc_;
+    forms::GdiObject<HBITMAP> bitmap_;
+    std::optional<forms::Selection> selection_;
 };
 
 // What the button paints: its BackColor inside the edge.
 TEST_F(PanelTest, SlotsPaintRedWhenOnAndButtonFaceWhenOff) {
     Type("5");
     const auto colourInside = [](HWND button) {
-        RECT rect{};
-        GetClientRect(button, &rect);
-        const forms::WindowDC screen(nullptr);
-        const std::unique_ptr<HDC__, MemoryDCDeleter> memory(CreateCompatibleDC(screen));
-        const forms::GdiObject<HBITMAP> bitmap(
-            CreateCompatibleBitmap(screen, rect.right, rect.bottom));
-        const forms::Selection paintInto(memory.get(), bitmap.get());
-        SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
-        return GetPixel(memory.get(), 4, 4);
+        const Canvas canvas(button);
+        SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
+        return GetPixel(canvas.dc(), 4, 4);
     };
     EXPECT_EQ(colourInside(Slot(4)), RGB(255, 0, 0));
     EXPECT_EQ(colourInside(Slot(3)), GetSysColor(COLOR_BTNFACE));
+}
+
+// Painting into a caller's DC leaves it as the caller set it up.
+TEST_F(PanelTest, PaintingLeavesTheCallersDeviceContextAsItWas) {
+    const Canvas canvas(Slot(0));
+    const HDC dc = canvas.dc();
+    SetBkMode(dc, OPAQUE);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(4, 5, 6));
+
+    SendMessageA(Slot(0), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    ASSERT_EQ(GetPixel(dc, 4, 4), GetSysColor(COLOR_BTNFACE)) << "the button painted";
+    EXPECT_EQ(GetBkMode(dc), OPAQUE);
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkColor(dc), RGB(4, 5, 6));
 }
 
 class EscapeTest : public PanelTest, public testing::WithParamInterface<int> {};

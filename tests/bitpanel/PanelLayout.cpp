@@ -1,4 +1,4 @@
-#include "bitpanel/PanelLayout.h"
+#include "PanelLayout.h"
 
 PanelLayout SlotPanelLayout(forms::Dpi dpi, int textHeight) noexcept {
     const auto across = [dpi](int twips) { return forms::RoundedTwips(twips, dpi.x); };

@@ -1,0 +1,81 @@
+#include "bitpanel/forms/Controls.h"
+
+#include "bitpanel/forms/ButtonPaint.h"
+#include "bitpanel/forms/Form.h"
+
+#include <stdexcept>
+
+namespace forms {
+
+// --- Control ---------------------------------------------------------------------------------
+
+Control::Control(Form& form, const char* className, DWORD style, const std::wstring& text,
+                 int tabIndex, DWORD exStyle)
+    : Window(form.ScreenDpi()), form_(form), tabIndex_(tabIndex) {
+    hwnd_ = form.CreateChild(className, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, exStyle, text);
+    form.AddControl(*this);
+}
+
+Control::~Control() {
+    form_.RemoveControl(*this);
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+}
+
+void Control::SetFont(const std::wstring& name, double points, bool bold) {
+    const HFONT font = form_.SharedFont(name, points, bold);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), Visible());
+}
+
+// --- CommandButton ---------------------------------------------------------------------------
+
+CommandButton::CommandButton(Form& form, const std::wstring& caption, int tabIndex)
+    : Control(form, "Button", BS_PUSHBUTTON | BS_OWNERDRAW, caption, tabIndex) {}
+
+void CommandButton::BackColor(OleColor color) {
+    backColor_ = color;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void CommandButton::Cancel(bool isCancel) noexcept {
+    if (isCancel)
+        form_.CancelButton(this);
+    else if (form_.CancelButton() == this)
+        form_.CancelButton(nullptr);
+}
+
+// The "Button" class registers for double-clicks, and an owner-drawn button reports the
+// second click of one as BN_DOUBLECLICKED instead of BN_CLICKED: a click all the same.
+void CommandButton::Command(WORD notification) {
+    if ((notification == BN_CLICKED || notification == BN_DOUBLECLICKED) && click_)
+        click_();
+}
+
+void CommandButton::DrawItem(const DRAWITEMSTRUCT& item) {
+    PaintButton(item, backColor_, Text());
+}
+
+// --- TextBox ---------------------------------------------------------------------------------
+
+TextBox::TextBox(Form& form, const std::wstring& text, int tabIndex)
+    : Control(form, "Edit", ES_LEFT | ES_AUTOHSCROLL, text, tabIndex, WS_EX_CLIENTEDGE) {}
+
+// --- CommandButtonArray ----------------------------------------------------------------------
+
+CommandButton& CommandButtonArray::Load(Form& form, const std::wstring& caption, int tabIndex) {
+    const auto index = static_cast<std::int16_t>(buttons_.size());
+    auto& button = *buttons_.emplace_back(std::make_unique<CommandButton>(form, caption, tabIndex));
+    button.OnClick([this, index] {
+        if (click_)
+            click_(index);
+    });
+    return button;
+}
+
+CommandButton& CommandButtonArray::operator()(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw std::out_of_range("no button with index " + std::to_string(Index));
+    return *buttons_[static_cast<std::size_t>(Index)];
+}
+
+} // namespace forms

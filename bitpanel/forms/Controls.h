@@ -1,0 +1,96 @@
+#pragma once
+// The controls of a form: command buttons that paint their BackColor, single-line text boxes
+// and an indexed group of buttons with one click handler. Each is a real child window of a
+// standard class ("Button", "Edit"), so ordinary Win32 tools can find and read it. Win32
+// destroys the child windows with their form; a control whose form is gone holds no handle.
+
+#include "bitpanel/forms/Units.h"
+#include "bitpanel/forms/Window.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace forms {
+
+class Form;
+
+// A child window of a form, placed in the form's tab order at its TabIndex.
+class Control : public Window {
+  public:
+    [[nodiscard]] int TabIndex() const noexcept { return tabIndex_; }
+    void SetFont(const std::wstring& name, double points, bool bold);
+
+    // What the form passes on from its child window: a WM_COMMAND notification, a WM_DRAWITEM.
+    virtual void Command(WORD /*notification*/) {}
+    virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
+    // The form's window is being destroyed, and the control's child window with it.
+    void Detach() noexcept { hwnd_ = nullptr; }
+
+  protected:
+    Control(Form& form, const char* className, DWORD style, const std::wstring& text, int tabIndex,
+            DWORD exStyle = 0);
+    virtual ~Control();
+
+    Form& form_;
+
+  private:
+    const int tabIndex_;
+};
+
+// A push button that paints itself in its BackColor (a graphical button).
+class CommandButton : public Control {
+  public:
+    CommandButton(Form& form, const std::wstring& caption, int tabIndex);
+
+    [[nodiscard]] OleColor BackColor() const noexcept { return backColor_; }
+    void BackColor(OleColor color);
+    // Makes this the form's cancel button, which Esc clicks (see Keys.h).
+    void Cancel(bool isCancel) noexcept;
+
+    // The click handler; it runs once for every click, the second click of a double-click
+    // included.
+    void OnClick(std::function<void()> handler) { click_ = std::move(handler); }
+
+    void Command(WORD notification) override;
+    void DrawItem(const DRAWITEMSTRUCT& item) override;
+
+  private:
+    OleColor backColor_ = vbButtonFace;
+    std::function<void()> click_;
+};
+
+// A single-line text box.
+class TextBox : public Control {
+  public:
+    TextBox(Form& form, const std::wstring& text, int tabIndex);
+};
+
+// Command buttons indexed from 0 without gaps, sharing one click handler that receives the
+// index of the button clicked.
+class CommandButtonArray {
+  public:
+    CommandButtonArray() = default;
+    CommandButtonArray(const CommandButtonArray&) = delete;
+    CommandButtonArray& operator=(const CommandButtonArray&) = delete;
+
+    // Creates the button with the next index.
+    CommandButton& Load(Form& form, const std::wstring& caption, int tabIndex);
+    // The button with that index; throws std::out_of_range when there is none.
+    [[nodiscard]] CommandButton& operator()(int Index) const;
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(buttons_.size()); }
+
+    // The one click handler of every button, with the index of the button clicked.
+    void OnClick(std::function<void(std::int16_t Index)> handler) { click_ = std::move(handler); }
+
+  private:
+    std::vector<std::unique_ptr<CommandButton>> buttons_;
+    std::function<void(std::int16_t Index)> click_;
+};
+
+} // namespace forms

@@ -1,0 +1,82 @@
+#pragma once
+// A borderless top-level window kept out of the task bar, with its window class and window
+// procedure. It is created hidden; Show puts it on the screen with the focus on the first
+// control in tab order. Destroying its window, however that comes about (Unload, Esc, Alt+Q,
+// a WM_CLOSE sent or posted from outside), ends the thread's message loop.
+
+#include "bitpanel/forms/FocusMemory.h"
+#include "bitpanel/forms/Font.h"
+#include "bitpanel/forms/Window.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace forms {
+
+class CommandButton;
+class Control;
+
+class Form : public Window {
+  public:
+    Form(const std::wstring& caption, int widthTwips, int heightTwips);
+    ~Form();
+
+    // The client area, in twips.
+    [[nodiscard]] int ScaleWidth() const;
+    [[nodiscard]] int ScaleHeight() const;
+    // The height of a text in the form's own font, in twips.
+    [[nodiscard]] int TextHeight(const std::wstring& text) const;
+
+    // With key preview on, the KeyPress handler sees every typed character before the control
+    // that has the focus (see Keys.h).
+    [[nodiscard]] bool KeyPreview() const noexcept { return keyPreview_; }
+    void KeyPreview(bool on) noexcept { keyPreview_ = on; }
+    void OnKeyPress(std::function<void(std::int16_t& KeyAscii)> handler) {
+        keyPress_ = std::move(handler);
+    }
+    // Runs the KeyPress handler, if there is one, on a typed character.
+    void KeyPress(std::int16_t& KeyAscii) {
+        if (keyPress_)
+            keyPress_(KeyAscii);
+    }
+    // The button that Esc clicks, or none (see Keys.h).
+    [[nodiscard]] CommandButton* CancelButton() const noexcept { return cancel_; }
+    void CancelButton(CommandButton* button) noexcept { cancel_ = button; }
+
+    void Show();
+    // Destroys the window, and its controls with it; the message loop ends.
+    void Unload() noexcept;
+    [[nodiscard]] bool Loaded() const noexcept { return hwnd_ != nullptr; }
+
+    // The form that a window belongs to (the window itself or one of its controls).
+    [[nodiscard]] static Form* FromHandle(HWND hwnd) noexcept;
+
+    // For the controls of the form: a child window with the next control id and the form's
+    // font; a font shared by every control that uses it; the tab order.
+    [[nodiscard]] HWND CreateChild(const char* className, DWORD style, DWORD exStyle,
+                                   const std::wstring& text);
+    [[nodiscard]] HFONT SharedFont(const std::wstring& name, double points, bool bold);
+    void AddControl(Control& control);
+    void RemoveControl(const Control& control) noexcept;
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    [[nodiscard]] Control* ControlOf(HWND hwnd) const noexcept;
+
+    FontCache fonts_;
+    HFONT font_;                     // the form's own, the toolkit's default font
+    std::vector<Control*> controls_; // in tab order, which is also their Z-order
+    CommandButton* cancel_ = nullptr;
+    FocusMemory focus_;
+    bool keyPreview_ = false;
+    std::function<void(std::int16_t& KeyAscii)> keyPress_;
+    int nextId_ = 100;
+};
+
+} // namespace forms

@@ -1,0 +1,44 @@
+#include "bitpanel/forms/Keys.h"
+
+#include "bitpanel/forms/Controls.h"
+#include "bitpanel/forms/Form.h"
+
+#include <cstdint>
+
+namespace forms {
+
+namespace {
+
+[[nodiscard]] bool ClickCancelButton(Form& form) {
+    const CommandButton* cancel = form.CancelButton();
+    if (!cancel || !cancel->Visible() || !cancel->Enabled())
+        return false;
+    // As the button itself reports a click; a button outside the window is clicked all the same.
+    const HWND button = cancel->hWnd();
+    SendMessageA(form.hWnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    return true;
+}
+
+// True when the handler discarded the character.
+[[nodiscard]] bool PreviewCharacter(Form& form, MSG& msg) {
+    auto KeyAscii = static_cast<std::int16_t>(msg.wParam);
+    form.KeyPress(KeyAscii);
+    if (KeyAscii == 0)
+        return true;
+    msg.wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(KeyAscii));
+    return false;
+}
+
+} // namespace
+
+bool RouteKeys(Form& form, MSG& msg) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && ClickCancelButton(form))
+        return true;
+    if (msg.message == WM_CHAR && form.KeyPreview() && PreviewCharacter(form, msg))
+        return true;
+    // A handler may have unloaded the form.
+    return form.Loaded() && IsDialogMessageA(form.hWnd(), &msg) != FALSE;
+}
+
+} // namespace forms

@@ -1,0 +1,106 @@
+// The form layer's message loops in this process under Wine: how they end, what they leave in
+// the queue, and where an exception of a handler comes out.
+
+#include "bitpanel/forms/Controls.h"
+#include "bitpanel/forms/Form.h"
+#include "bitpanel/forms/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <stdexcept>
+
+namespace {
+
+// The quit request waiting for this thread, taken from the queue; -1 when there is none.
+int TakeQuit() {
+    MSG quit{};
+    return PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) ? static_cast<int>(quit.wParam)
+                                                                     : -1;
+}
+
+// A shown form with one button, and no quit request left over from an earlier test.
+class LoopTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        while (TakeQuit() != -1) {
+        }
+        // A button of no size cannot be clicked.
+        button.Width(1200);
+        button.Height(400);
+        form.Show();
+        forms::DoEvents();
+    }
+
+    void TearDown() override {
+        form.Unload();
+        TakeQuit();
+    }
+
+    forms::Form form{L"loop", 3000, 1500};
+    forms::CommandButton button{form, L"&Go", 0};
+};
+
+// However the window goes, its destruction asks the loop to quit with 0, and Run returns at
+// once: nothing else needs to arrive.
+TEST_F(LoopTest, TheFormsWindowGoingEndsTheLoopWithZero) {
+    const auto sendClose = [](HWND hwnd) { SendMessageA(hwnd, WM_CLOSE, 0, 0); };
+    const auto postClose = [](HWND hwnd) { PostMessageA(hwnd, WM_CLOSE, 0, 0); };
+    const auto destroy = [](HWND hwnd) { DestroyWindow(hwnd); };
+    void (*const ways[])(HWND) = {sendClose, postClose, destroy};
+    for (auto* const closeIt : ways) {
+        forms::Form other(L"closed", 1500, 750);
+        other.Show();
+        closeIt(other.hWnd());
+        EXPECT_EQ(forms::Run(), 0);
+        EXPECT_FALSE(other.Loaded());
+    }
+}
+
+TEST_F(LoopTest, RunReturnsTheQuitCode) {
+    PostQuitMessage(7);
+    EXPECT_EQ(forms::Run(), 7);
+    EXPECT_TRUE(form.Loaded());
+}
+
+// DoEvents leaves a quit request to the loop that owns it, code and all.
+TEST_F(LoopTest, DoEventsPutsAQuitBack) {
+    PostQuitMessage(5);
+    forms::DoEvents();
+    forms::DoEvents();
+    EXPECT_EQ(TakeQuit(), 5);
+    EXPECT_EQ(TakeQuit(), -1);
+}
+
+// A handler's exception crosses no system frame: the loop throws it, with its own type and
+// text, once the dispatch has returned; the form stays up and the loop runs on afterwards.
+TEST_F(LoopTest, AnExceptionOfAClickHandlerComesOutOfTheLoop) {
+    int clicks = 0;
+    button.OnClick([&clicks] {
+        ++clicks;
+        throw std::invalid_argument("the handler failed");
+    });
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "Run" : "DoEvents");
+        PostMessageA(button.hWnd(), BM_CLICK, 0, 0);
+        try {
+            if (running)
+                (void)forms::Run();
+            else
+                forms::DoEvents();
+            ADD_FAILURE() << "the loop returned";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), "the handler failed");
+        }
+    }
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(form.Loaded());
+
+    button.OnClick([&clicks] { ++clicks; });
+    PostMessageA(button.hWnd(), BM_CLICK, 0, 0);
+    forms::DoEvents();
+    EXPECT_EQ(clicks, 3);
+}
+
+} // namespace
