@@ -126,9 +126,12 @@ QueueLeft DispatchStampedUpTo(const Platform& platform, DWORD start, UINT filter
     while (platform.PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | filter)) {
         if (msg.message == WM_QUIT)
             return QueueLeft::Quit; // belongs to the program's own message loop
+        // Later than the start (by the difference, so that the clock may wrap): posted after
+        // the hand-over began, and left for the next one.
         if (static_cast<LONG>(msg.time - start) > 0)
-            return QueueLeft::Newer; // posted after the hand-over began: the next one takes it
-        platform.PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | filter);
+            return QueueLeft::Newer;
+        if (!platform.PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | filter))
+            break;
         platform.TranslateMessage(&msg);
         platform.DispatchMessageA(&msg);
     }
