@@ -31,7 +31,8 @@ void ScratchKey::SetUp() {
 void ScratchKey::TearDown() {
     if (scratch != nullptr)
         RegCloseKey(scratch);
-    RegDeleteTreeA(HKEY_CURRENT_USER, ToAnsi(scratchPath).c_str());
+    if (!scratchPath.empty()) // an empty path would name HKEY_CURRENT_USER itself
+        RegDeleteTreeA(HKEY_CURRENT_USER, ToAnsi(scratchPath).c_str());
 }
 
 std::wstring ScratchKey::Below(const std::wstring& child) const {

@@ -88,19 +88,28 @@ class HostileText : public ScratchKey {
     HKEY work = nullptr;
 };
 
+// The characters of these cases are chosen for code page 1252, the code page of a test
+// program without a manifest under Wine and of Western European Windows.
+class CodePage1252 : public HostileText {
+  protected:
+    void SetUp() override {
+        HostileText::SetUp();
+        if (GetACP() != 1252)
+            GTEST_SKIP() << "the characters are chosen for code page 1252; this is " << GetACP();
+    }
+};
+
 TEST_F(HostileText, PathOrNameWithANulIsRefused) {
     for (const Hostile& c : kWithANul)
         ExpectRefused(c);
 }
 
-TEST_F(HostileText, PathOrNameTheCodePageCannotCarryIsRefused) {
-    if (GetACP() != 1252)
-        GTEST_SKIP() << "the characters are chosen for code page 1252; this is " << GetACP();
+TEST_F(CodePage1252, PathOrNameTheCodePageCannotCarryIsRefused) {
     for (const Hostile& c : kNotInTheCodePage)
         ExpectRefused(c);
 }
 
-TEST_F(HostileText, TextTheCodePageCarriesIsHandedOverAsItIs) {
+TEST_F(CodePage1252, TextTheCodePageCarriesIsHandedOverAsItIs) {
     // Both sides of the rule: the same operations reach a key and a value named in the code
     // page's own characters.
     const std::wstring name = L"Gr\u00fc\u00dfe \u00e0 Z\u00fcrich";
@@ -114,9 +123,7 @@ TEST_F(HostileText, TextTheCodePageCarriesIsHandedOverAsItIs) {
     EXPECT_EQ(reg.SubKeyCount(work, name), std::nullopt);
 }
 
-TEST_F(HostileText, DataTheCodePageCannotCarryIsStoredAsTheDefaultCharacter) {
-    if (GetACP() != 1252)
-        GTEST_SKIP() << "the characters are chosen for code page 1252; this is " << GetACP();
+TEST_F(CodePage1252, DataTheCodePageCannotCarryIsStoredAsTheDefaultCharacter) {
     // Best fit would store "\"A8\\" and a text that means something else.
     reg.SaveToReg(work, L"", L"v", L"\uFF02\u0100\u221E\uFF3C");
     const RawValue stored = ReadRawValue(work, "v");
