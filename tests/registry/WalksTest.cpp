@@ -57,10 +57,9 @@ TEST_F(Walks, EmptyKeyCountsZeroAndAMissingKeyHasNoCount) {
     EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, Below(L"missing"), 1), L"");
     EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, Below(L"missing"), 1), L"");
     EXPECT_EQ(reg.SubKeyNames(HKEY_CURRENT_USER, Below(L"empty")), std::vector<std::wstring>());
-    EXPECT_EQ(reg.SubValueEntries(HKEY_CURRENT_USER, Below(L"empty"))
-                  .value_or(std::vector<RegValueEntry>(1))
-                  .size(),
-              0u);
+    const auto noValues = reg.SubValueEntries(HKEY_CURRENT_USER, Below(L"empty"));
+    ASSERT_TRUE(noValues.has_value());
+    EXPECT_TRUE(noValues->empty());
     EXPECT_EQ(reg.SubKeyNames(HKEY_CURRENT_USER, Below(L"missing")), std::nullopt);
     EXPECT_FALSE(reg.SubValueEntries(HKEY_CURRENT_USER, Below(L"missing")).has_value());
 }
