@@ -4,7 +4,8 @@
 # persistent wineserver up.
 #
 #   start-up of stashrun.exe and bitpanel.exe against their floor programs (bench/startup)
-#   SubKeyCount over 5,000 subkeys against its floor loop (bench/registry)
+#   SubKeyCount over 5,000 subkeys against its floor loop, SubKeyNames against SubKeyCount,
+#   and a listing of 1,000 subkeys by position beside SubKeyNames (bench/registry)
 #   size and imported DLLs of each release executable
 #
 # BENCH_PAIRS and BENCH_RUNS change the number of pairs and of runs per side in a pair.
@@ -70,10 +71,10 @@ startup bitpanel window "$BITPANEL" "$FLOOR_BITPANEL"
 
 # --- registry enumeration ----------------------------------------------------------------
 if [ -n "$REGISTRY_BENCH" ] && [ -f "$REGISTRY_BENCH" ]; then
-    say "SubKeyCount over 5,000 subkeys"
+    say "SubKeyCount and SubKeyNames over 5,000 subkeys, listings of 1,000 (the one by position takes a minute)"
     (cd "$SCRATCH" && wine_out "$REGISTRY_BENCH") | tee -a "$LOG"
 else
-    say "the SubKeyCount benchmark is not built in $BUILD; skipped"
+    say "the registry benchmark is not built in $BUILD; skipped"
 fi
 RESULTS=$(cat "$LOG")
 
@@ -94,12 +95,27 @@ ratio_row() {
 
 ratio_row "\`stashrun.exe\` start to exit, against its floor" stashrun
 ratio_row "\`bitpanel.exe\` start until its window is shown, against its floor" bitpanel
-subkey=$(field "$RESULTS" subkeycount_ratio_floor)
-if [ -n "$subkey" ]; then
-    row "\`SubKeyCount\` over 5,000 subkeys, against the floor loop" "$subkey" "≤ $RATIO_GOAL" \
-        "$(verdict "$subkey" "$RATIO_GOAL")"
+# registry_ratio_row LABEL KEY: a ratio of the registry benchmark against its goal.
+registry_ratio_row() {
+    local label=$1 ratio
+    ratio=$(field "$RESULTS" "$2")
+    if [ -n "$ratio" ]; then
+        row "$label" "$ratio" "≤ $RATIO_GOAL" "$(verdict "$ratio" "$RATIO_GOAL")"
+    else
+        row "$label" "not built" "≤ $RATIO_GOAL" "—"
+    fi
+}
+
+registry_ratio_row "\`SubKeyCount\` over 5,000 subkeys, against the floor loop" subkeycount_ratio_floor
+registry_ratio_row "\`SubKeyNames\` over 5,000 subkeys, against \`SubKeyCount\` of the same key" \
+    subkeynames_ratio
+by_position=$(field "$RESULTS" listing1000_by_position_s)
+LISTING_LABEL="Listing 1,000 subkeys by position (\`SubKeyCount\`, then \`SubKeyName\` 1..n), beside \`SubKeyNames\`"
+if [ -n "$by_position" ]; then
+    row "$LISTING_LABEL" "$by_position s against $(field "$RESULTS" listing1000_subkeynames_ms) ms" \
+        "— (shown only)" "—"
 else
-    row "\`SubKeyCount\` over 5,000 subkeys, against the floor loop" "not built" "≤ $RATIO_GOAL" "—"
+    row "$LISTING_LABEL" "not built" "— (shown only)" "—"
 fi
 
 # A system DLL is one that Windows itself provides: here, one in the prefix's system folder.
@@ -166,6 +182,16 @@ mkdir -p "$(dirname "$OUT")"
     echo "fastest run; the order within a pair is reversed every other pair; the figure is the median of"
     echo "the pair ratios product / floor. While \`stashrun.exe\` is timed, a stand-in archiver that ends"
     echo "at once is registered as the archiver; the registry value is restored afterwards."
+    echo
+    echo "## How the registry figures are taken"
+    echo
+    echo "\`bench_subkeycount\` (bench/registry) makes a key of 5,000 subkeys and one of 1,000 below"
+    echo "\`HKEY_CURRENT_USER\` and times each walk with \`QueryPerformanceCounter\` in one process: 9 runs"
+    echo "of \`SubKeyCount\`, its floor loop (the same platform calls and hand-overs, nothing else), the"
+    echo "loop without hand-overs and \`SubKeyNames\`, the order rotated from run to run; each ratio is"
+    echo "the median of the ratios within a run. The listing of 1,000 names by position (\`SubKeyCount\`,"
+    echo "then \`SubKeyName\` for 1..n, which walks again from position 1 for every name) is timed once and"
+    echo "compared name for name with \`SubKeyNames\` of the same key (median of 9 runs)."
     echo
     echo "## Output of the run"
     echo

@@ -1,23 +1,31 @@
-// SubKeyCount over a key of 5,000 subkeys, against two loops over the same key in the same
-// process:
-//   floor: the platform calls that SubKeyCount makes and nothing else (RegOpenKeyA, one
-//          RegEnumKeyA per position, one hand-over to the message loop per step that does
-//          not end the walk, RegCloseKey);
-//   bare:  the same without the hand-over (under Wine each hand-over is a server round trip).
-// Prints the median time of each, then one machine-readable line:
+// The subkey walks of clsRegister over a key of 5,000 subkeys, in one process:
+//   SubKeyCount against two loops over the same key:
+//     floor: the platform calls that SubKeyCount makes and nothing else (RegOpenKeyA, one
+//            RegEnumKeyA per position, one hand-over to the message loop per step that does
+//            not end the walk, RegCloseKey);
+//     bare:  the same without the hand-over (under Wine each hand-over is a server round trip);
+//   SubKeyNames, the whole-key listing, against SubKeyCount of the same key.
+// Then, over a key of 1,000 subkeys, a listing by position as callers used to make it
+// (SubKeyCount, then SubKeyName for 1..n; timed once, it is quadratic) beside SubKeyNames.
+// Prints the median times, then machine-readable lines:
 //   subkeycount_ratio_floor=<median SubKeyCount / floor> subkeycount_ratio_bare=<... / bare>
+//   subkeynames_ratio=<median SubKeyNames / SubKeyCount>
+//   listing1000_by_position_s=<seconds> listing1000_subkeynames_ms=<median milliseconds>
 #include "stashrun/mdlAnsi.h"
 #include "stashrun/registry/clsRegister.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kSubkeys = 5000;
+constexpr int kListed = 1000;
 constexpr int kRuns = 9;
 
 double Seconds(const std::function<int()>& walk, int& count) {
@@ -57,17 +65,16 @@ int EnumLoop(const std::string& path, bool handOver) {
     return count;
 }
 
-} // namespace
-
-int main() {
-    const std::string path = "Software\\stashrun_bench_" + std::to_string(GetCurrentProcessId());
+// HKEY_CURRENT_USER\<path> with `count` subkeys key00000, key00001, ...; false if it cannot
+// be made.
+bool MakeKeyWithSubkeys(const std::string& path, int count) {
     HKEY parent = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                         &parent, nullptr) != ERROR_SUCCESS) {
         std::fprintf(stderr, "cannot create HKCU\\%s\n", path.c_str());
-        return 1;
+        return false;
     }
-    for (int i = 0; i < kSubkeys; ++i) {
+    for (int i = 0; i < count; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "key%05d", i);
         HKEY child = nullptr;
@@ -76,6 +83,21 @@ int main() {
             RegCloseKey(child);
     }
     RegCloseKey(parent);
+    return true;
+}
+
+int NamesListed(const std::optional<std::vector<std::wstring>>& names) {
+    return names ? static_cast<int>(names->size()) : -1;
+}
+
+} // namespace
+
+int main() {
+    const std::string base = "Software\\stashrun_bench_" + std::to_string(GetCurrentProcessId());
+    const std::string path = base + "\\large";
+    const std::string listedPath = base + "\\listed";
+    if (!MakeKeyWithSubkeys(path, kSubkeys) || !MakeKeyWithSubkeys(listedPath, kListed))
+        return 1;
 
     const clsRegister reg;
     const std::wstring widePath = FromAnsi(path);
@@ -83,13 +105,15 @@ int main() {
         [&] { return reg.SubKeyCount(HKEY_CURRENT_USER, widePath).value_or(-1); },
         [&] { return EnumLoop(path, true); },
         [&] { return EnumLoop(path, false); },
+        [&] { return NamesListed(reg.SubKeyNames(HKEY_CURRENT_USER, widePath)); },
     };
-    std::vector<double> times[3], toFloor, toBare;
+    constexpr int kWalks = static_cast<int>(std::size(walks));
+    std::vector<double> times[kWalks], toFloor, toBare, namesToCount;
     bool countsRight = true;
     for (int run = 0; run < kRuns; ++run) {
-        double t[3];
-        for (int i = 0; i < 3; ++i) {
-            const int w = (run + i) % 3; // rotate the order from run to run
+        double t[kWalks];
+        for (int i = 0; i < kWalks; ++i) {
+            const int w = (run + i) % kWalks; // rotate the order from run to run
             int count = 0;
             t[w] = Seconds(walks[w], count);
             countsRight = countsRight && count == kSubkeys;
@@ -97,18 +121,54 @@ int main() {
         }
         toFloor.push_back(t[0] / t[1]);
         toBare.push_back(t[0] / t[2]);
+        namesToCount.push_back(t[3] / t[0]);
     }
-    RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
+
+    // A listing of 1,000 names, by position once, and in one walk.
+    const std::wstring wideListed = FromAnsi(listedPath);
+    std::vector<std::wstring> byPosition;
+    int listed = 0;
+    const double byPositionSeconds = Seconds(
+        [&] {
+            const int32_t n = reg.SubKeyCount(HKEY_CURRENT_USER, wideListed).value_or(0);
+            for (int32_t i = 1; i <= n; ++i)
+                byPosition.push_back(reg.SubKeyName(HKEY_CURRENT_USER, wideListed, i));
+            return static_cast<int>(byPosition.size());
+        },
+        listed);
+    std::vector<double> namesOf1000;
+    bool listingsAgree = listed == kListed;
+    for (int run = 0; run < kRuns; ++run) {
+        int count = 0;
+        namesOf1000.push_back(Seconds(
+            [&] {
+                const auto names = reg.SubKeyNames(HKEY_CURRENT_USER, wideListed);
+                listingsAgree = listingsAgree && names && *names == byPosition;
+                return NamesListed(names);
+            },
+            count));
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, base.c_str());
     if (!countsRight) {
         std::fprintf(stderr, "a walk did not count %d subkeys\n", kSubkeys);
         return 1;
     }
+    if (!listingsAgree) {
+        std::fprintf(stderr, "the two listings of %d subkeys differ\n", kListed);
+        return 1;
+    }
 
     std::printf("SubKeyCount over %d subkeys, median of %d runs: SubKeyCount %.1f ms, "
-                "floor %.1f ms, bare RegEnumKeyA %.1f ms\n",
+                "floor %.1f ms, bare RegEnumKeyA %.1f ms; SubKeyNames %.1f ms\n",
                 kSubkeys, kRuns, Median(times[0]) * 1e3, Median(times[1]) * 1e3,
-                Median(times[2]) * 1e3);
+                Median(times[2]) * 1e3, Median(times[3]) * 1e3);
+    std::printf("Listing %d subkeys: by position (SubKeyCount, SubKeyName 1..n) %.1f s, once; "
+                "SubKeyNames %.1f ms, median of %d runs\n",
+                kListed, byPositionSeconds, Median(namesOf1000) * 1e3, kRuns);
     std::printf("subkeycount_ratio_floor=%.2f subkeycount_ratio_bare=%.2f\n", Median(toFloor),
                 Median(toBare));
+    std::printf("subkeynames_ratio=%.2f\n", Median(namesToCount));
+    std::printf("listing1000_by_position_s=%.1f listing1000_subkeynames_ms=%.1f\n",
+                byPositionSeconds, Median(namesOf1000) * 1e3);
     return 0;
 }

@@ -1,20 +1,22 @@
 #include "stashrun/registry/clsRegister.h"
 
 #include "stashrun/mdlAnsi.h"
+#include "stashrun/registry/RegistryPlatform.h"
 
 #include <array>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
-using Platform = clsRegister::Platform;
+using Platform = RegistryPlatform;
 
 // Sizes of the buffers that every enumeration step is given afresh.
 constexpr DWORD kNameBytes = 255;
 constexpr DWORD kDataBytes = 4000;
 
 // Owns one key handle that an open or create call returned. Closes it once, when it goes
-// out of scope, unless it is the caller's own hKey: RegOpenKeyA hands that back for an
+// out of scope, unless it is the caller's own hKey: the platform hands that back for an
 // empty path, and the caller's key is never closed here.
 class ScopedKey {
   public:
@@ -41,14 +43,25 @@ class ScopedKey {
     HKEY handle_;
 };
 
+// True when the handle is an open key of the registry (RegQueryInfoKeyA answers for it).
+[[nodiscard]] bool IsLiveKey(const Platform& platform, HKEY handle) noexcept {
+    return platform.RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
 // RegOpenKeyA or RegCreateKeyA (the latter creates every missing key on the path). The
-// handle is owned only when the call returned 0; any other return means no handle.
+// handle is owned only when the call returned 0; any other return means no handle. A path
+// that cannot be handed over exactly (see ToAnsiName) calls nothing and gives no handle.
+// The caller's own hKey, handed back unchecked for an empty path, is the opened key only
+// when it is a live key.
 using OpenCall = LONG(WINAPI*)(HKEY, LPCSTR, PHKEY);
 [[nodiscard]] ScopedKey Obtain(const Platform& platform, OpenCall call, HKEY hKey,
                                const std::wstring& path) {
-    const std::string ansiPath = ToAnsi(path);
+    const std::optional<std::string> ansiPath = ToAnsiName(path);
     HKEY handle = nullptr;
-    if (call(hKey, ansiPath.c_str(), &handle) != ERROR_SUCCESS)
+    if (!ansiPath || call(hKey, ansiPath->c_str(), &handle) != ERROR_SUCCESS)
+        handle = nullptr;
+    else if (handle == hKey && !IsLiveKey(platform, handle))
         handle = nullptr;
     return ScopedKey(platform, hKey, handle);
 }
@@ -61,9 +74,26 @@ using OpenCall = LONG(WINAPI*)(HKEY, LPCSTR, PHKEY);
     return Obtain(platform, platform.RegCreateKeyA, hKey, path);
 }
 
+// The key that holds a value, and the value's name in the code page. The key is obtained
+// only when the name can be handed over exactly; otherwise there is no key.
+struct ValueInKey {
+    ScopedKey key;
+    std::string name;
+
+    [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(key); }
+};
+
+[[nodiscard]] ValueInKey ObtainValue(const Platform& platform, OpenCall call, HKEY hKey,
+                                     const std::wstring& path, const std::wstring& valueName) {
+    std::optional<std::string> name = ToAnsiName(valueName);
+    if (!name)
+        return {ScopedKey(platform, hKey, nullptr), {}};
+    return {Obtain(platform, call, hKey, path), std::move(*name)};
+}
+
 // Runs an operation's body and gives the operation's failure result (false, empty text, 0,
-// an absent count, nothing) if it throws. Only memory can run out in there (a string buffer
-// or a text conversion); the scoped key is closed on the way out all the same.
+// an absent count, nothing) if it throws. Only memory can run out in there (a string buffer,
+// a listing or a text conversion); the scoped key is closed on the way out all the same.
 template <typename Body, typename Result = std::invoke_result_t<Body>>
 Result NoThrow(Body&& body) noexcept {
     try {
@@ -72,6 +102,56 @@ Result NoThrow(Body&& body) noexcept {
         return Result();
     }
 }
+
+// --- the hand-over to the window event loop ------------------------------------------------
+
+// Set while this thread is inside a hand-over: a walk started from a handler it dispatched
+// does not hand over itself, so dispatch never nests.
+thread_local bool handingOver = false;
+
+class HandOverScope {
+  public:
+    HandOverScope() noexcept { handingOver = true; }
+    ~HandOverScope() { handingOver = false; }
+    HandOverScope(const HandOverScope&) = delete;
+    HandOverScope& operator=(const HandOverScope&) = delete;
+};
+
+enum class QueueLeft { Nothing, Newer, Quit };
+
+// Dispatches the messages that `filter` (0 or a PM_QS_ mask) lets through, from the front of
+// the queue, for as long as they are stamped no later than `start`. Tells what stopped it.
+QueueLeft DispatchStampedUpTo(const Platform& platform, DWORD start, UINT filter) {
+    MSG msg;
+    while (platform.PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | filter)) {
+        if (msg.message == WM_QUIT)
+            return QueueLeft::Quit; // belongs to the program's own message loop
+        // Later than the start (by the difference, so that the clock may wrap): posted after
+        // the hand-over began, and left for the next one.
+        if (static_cast<LONG>(msg.time - start) > 0)
+            return QueueLeft::Newer;
+        if (!platform.PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | filter))
+            break;
+        platform.TranslateMessage(&msg);
+        platform.DispatchMessageA(&msg);
+    }
+    return QueueLeft::Nothing;
+}
+
+// Hands control to the window event loop once: dispatches what was waiting when it began,
+// never waits. Posted messages come first, as Windows orders them; if newer posted messages
+// are left at the front, the waiting input behind them goes next, so that a handler that
+// keeps posting cannot hold keyboard and mouse input back.
+void HandOver(const Platform& platform) {
+    if (handingOver)
+        return;
+    const HandOverScope scope;
+    const DWORD start = platform.GetTickCount(); // the clock that stamps MSG::time
+    if (DispatchStampedUpTo(platform, start, 0) == QueueLeft::Newer)
+        DispatchStampedUpTo(platform, start, PM_QS_INPUT);
+}
+
+// --- walks ---------------------------------------------------------------------------------
 
 // One step of a subkey walk: RegEnumKeyA with a fresh 255-byte buffer of spaces.
 struct KeyEntry {
@@ -105,19 +185,26 @@ struct ValueEntry {
 constexpr int32_t kToTheEnd = 0;
 
 // Walks the key from position 1 upward, one enumeration call per position, until a call does
-// not return 0 or position `wanted` is reached (kToTheEnd: never). After every step that does
-// not end the walk, hands control to the window event loop once. Returns the number of
-// positions read; `entry` holds what the platform reported for the last of them.
-template <typename Entry>
-int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted) {
+// not return 0 or position `wanted` is reached (kToTheEnd: never). Each position read is
+// handed to `visit`; after every step that does not end the walk, control goes to the window
+// event loop once. Returns the number of positions read; `entry` holds what the platform
+// reported for the last of them.
+template <typename Entry, typename Visit>
+int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted, Visit&& visit) {
     int32_t read = 0;
     while (entry.Read(platform, key, static_cast<DWORD>(read)) == ERROR_SUCCESS) {
         ++read;
+        visit(entry);
         if (read == wanted)
             break;
-        platform.DispatchWaitingMessages();
+        HandOver(platform);
     }
     return read;
+}
+
+template <typename Entry>
+int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted) {
+    return Walk(platform, key, entry, wanted, [](const Entry&) {});
 }
 
 // Opens the key and counts its subkeys or values; nothing when it cannot be opened.
@@ -128,6 +215,21 @@ std::optional<int32_t> CountEntries(const Platform& platform, HKEY hKey, const s
         return std::nullopt;
     Entry entry;
     return Walk(platform, key.get(), entry, kToTheEnd);
+}
+
+// Opens the key and walks it to the end, taking `take(entry)` of every position; nothing
+// when it cannot be opened.
+template <typename Entry, typename Take, typename Item = std::invoke_result_t<Take, const Entry&>>
+std::optional<std::vector<Item>> ListEntries(const Platform& platform, HKEY hKey,
+                                             const std::wstring& path, Take take) {
+    const ScopedKey key = OpenKey(platform, hKey, path);
+    if (!key)
+        return std::nullopt;
+    std::vector<Item> items;
+    Entry entry;
+    Walk(platform, key.get(), entry, kToTheEnd,
+         [&](const Entry& read) { items.push_back(take(read)); });
+    return items;
 }
 
 // Opens the key and walks it to position `index`; true when that position was reached, with
@@ -163,56 +265,36 @@ std::wstring RegTypeCode(DWORD type) {
     }
 }
 
-clsRegister::Platform clsRegister::RealPlatform() noexcept {
-    return {::RegOpenKeyA,      ::RegCreateKeyA,
-            ::RegQueryValueExA, ::RegSetValueExA,
-            ::RegDeleteKeyA,    ::RegDeleteValueA,
-            ::RegCloseKey,      ::RegEnumKeyA,
-            ::RegEnumValueA,    &clsRegister::DispatchWaitingMessages};
-}
+clsRegister::clsRegister() noexcept : platform_(&RealRegistryPlatform()) {}
 
-void clsRegister::DispatchWaitingMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // A quit request belongs to the program's own message loop: put it back.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-clsRegister::clsRegister() noexcept : platform_(RealPlatform()) {}
-
-clsRegister::clsRegister(const Platform& platform) noexcept : platform_(platform) {}
+clsRegister::clsRegister(const RegistryPlatform& platform) noexcept : platform_(&platform) {}
 
 bool clsRegister::CreateRegKey(HKEY hKey, const std::wstring& StrPath) const noexcept {
-    return NoThrow([&] { return static_cast<bool>(CreateKey(platform_, hKey, StrPath)); });
+    return NoThrow([&] { return static_cast<bool>(CreateKey(*platform_, hKey, StrPath)); });
 }
 
 std::wstring clsRegister::LoadFromReg(HKEY hKey, const std::wstring& StrPath,
                                       const std::wstring& strValue) const noexcept {
     return NoThrow([&] {
         std::wstring result;
-        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
-        if (!key)
+        const ValueInKey value =
+            ObtainValue(*platform_, platform_->RegOpenKeyA, hKey, StrPath, strValue);
+        if (!value)
             return result;
-        const std::string name = ToAnsi(strValue);
         DWORD type = 0;
         DWORD size = 0;
         // Type and size only; the return is not looked at, the type decides.
-        platform_.RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
+        platform_->RegQueryValueExA(value.key.get(), value.name.c_str(), nullptr, &type, nullptr,
+                                    &size);
         if (type != REG_SZ)
             return result;
         // Exactly the size announced, so the registry never gets a smaller buffer than it is
         // told. A size that cannot be allocated throws and ends in the empty result.
         std::string buffer(size, ' ');
         DWORD readType = 0;
-        if (platform_.RegQueryValueExA(key.get(), name.c_str(), nullptr, &readType,
-                                       reinterpret_cast<BYTE*>(buffer.data()),
-                                       &size) == ERROR_SUCCESS)
+        if (platform_->RegQueryValueExA(value.key.get(), value.name.c_str(), nullptr, &readType,
+                                        reinterpret_cast<BYTE*>(buffer.data()),
+                                        &size) == ERROR_SUCCESS)
             result = FromAnsiUpToNul(buffer); // without a NUL: the whole buffer
         return result;
     });
@@ -221,30 +303,32 @@ std::wstring clsRegister::LoadFromReg(HKEY hKey, const std::wstring& StrPath,
 void clsRegister::SaveToReg(HKEY hKey, const std::wstring& StrPath, const std::wstring& strValue,
                             const std::wstring& strdata) const noexcept {
     NoThrow([&] {
-        const ScopedKey key = CreateKey(platform_, hKey, StrPath);
-        if (!key)
+        const ValueInKey value =
+            ObtainValue(*platform_, platform_->RegCreateKeyA, hKey, StrPath, strValue);
+        if (!value)
             return;
         const std::string data = ToAnsi(strdata);
         // The text and its terminating NUL: n bytes store n + 1, empty text the NUL alone.
-        platform_.RegSetValueExA(key.get(), ToAnsi(strValue).c_str(), 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(data.c_str()),
-                                 static_cast<DWORD>(data.size() + 1));
+        platform_->RegSetValueExA(value.key.get(), value.name.c_str(), 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(data.c_str()),
+                                  static_cast<DWORD>(data.size() + 1));
     });
 }
 
 int32_t clsRegister::ReadRegWord(HKEY hKey, const std::wstring& StrPath,
                                  const std::wstring& strValueName) const noexcept {
     return NoThrow([&] {
-        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
-        if (!key)
+        const ValueInKey value =
+            ObtainValue(*platform_, platform_->RegOpenKeyA, hKey, StrPath, strValueName);
+        if (!value)
             return int32_t{0};
         DWORD type = 0;
         int32_t data = 0; // four bytes, little-endian like every Win32 platform
         DWORD size = sizeof data;
         // Data longer than four bytes makes the call fail: 0.
         const LONG status =
-            platform_.RegQueryValueExA(key.get(), ToAnsi(strValueName).c_str(), nullptr, &type,
-                                       reinterpret_cast<BYTE*>(&data), &size);
+            platform_->RegQueryValueExA(value.key.get(), value.name.c_str(), nullptr, &type,
+                                        reinterpret_cast<BYTE*>(&data), &size);
         return status == ERROR_SUCCESS && type == REG_DWORD ? data : 0;
     });
 }
@@ -252,53 +336,75 @@ int32_t clsRegister::ReadRegWord(HKEY hKey, const std::wstring& StrPath,
 void clsRegister::SaveRegWord(HKEY hKey, const std::wstring& StrPath,
                               const std::wstring& strValueName, int32_t lData) const noexcept {
     NoThrow([&] {
-        const ScopedKey key = CreateKey(platform_, hKey, StrPath);
-        if (!key)
+        const ValueInKey value =
+            ObtainValue(*platform_, platform_->RegCreateKeyA, hKey, StrPath, strValueName);
+        if (!value)
             return;
-        platform_.RegSetValueExA(key.get(), ToAnsi(strValueName).c_str(), 0, REG_DWORD,
-                                 reinterpret_cast<const BYTE*>(&lData), sizeof lData);
+        platform_->RegSetValueExA(value.key.get(), value.name.c_str(), 0, REG_DWORD,
+                                  reinterpret_cast<const BYTE*>(&lData), sizeof lData);
     });
 }
 
 void clsRegister::DeleteRegKey(HKEY hKey, const std::wstring& strKey) const noexcept {
     // One call, no key opened, no subkeys removed first: whether a key with subkeys goes is
     // left to RegDeleteKeyA.
-    NoThrow([&] { platform_.RegDeleteKeyA(hKey, ToAnsi(strKey).c_str()); });
+    NoThrow([&] {
+        if (const std::optional<std::string> path = ToAnsiName(strKey))
+            platform_->RegDeleteKeyA(hKey, path->c_str());
+    });
 }
 
 void clsRegister::DeleteRegValue(HKEY hKey, const std::wstring& StrPath,
                                  const std::wstring& strValue) const noexcept {
     NoThrow([&] {
-        const ScopedKey key = OpenKey(platform_, hKey, StrPath);
-        if (key)
-            platform_.RegDeleteValueA(key.get(), ToAnsi(strValue).c_str());
+        const ValueInKey value =
+            ObtainValue(*platform_, platform_->RegOpenKeyA, hKey, StrPath, strValue);
+        if (value)
+            platform_->RegDeleteValueA(value.key.get(), value.name.c_str());
     });
 }
 
 std::optional<int32_t> clsRegister::SubKeyCount(HKEY hKey,
                                                 const std::wstring& StrPath) const noexcept {
-    return NoThrow([&] { return CountEntries<KeyEntry>(platform_, hKey, StrPath); });
+    return NoThrow([&] { return CountEntries<KeyEntry>(*platform_, hKey, StrPath); });
 }
 
 std::wstring clsRegister::SubKeyName(HKEY hKey, const std::wstring& StrPath,
                                      int32_t Index) const noexcept {
-    return NoThrow([&] { return NameAt<KeyEntry>(platform_, hKey, StrPath, Index); });
+    return NoThrow([&] { return NameAt<KeyEntry>(*platform_, hKey, StrPath, Index); });
 }
 
 int32_t clsRegister::SubValueCount(HKEY hKey, const std::wstring& StrPath) const noexcept {
-    return NoThrow([&] { return CountEntries<ValueEntry>(platform_, hKey, StrPath).value_or(0); });
+    return NoThrow([&] { return CountEntries<ValueEntry>(*platform_, hKey, StrPath).value_or(0); });
 }
 
 std::wstring clsRegister::SubValueName(HKEY hKey, const std::wstring& StrPath,
                                        int32_t Index) const noexcept {
-    return NoThrow([&] { return NameAt<ValueEntry>(platform_, hKey, StrPath, Index); });
+    return NoThrow([&] { return NameAt<ValueEntry>(*platform_, hKey, StrPath, Index); });
 }
 
 std::wstring clsRegister::SubValueType(HKEY hKey, const std::wstring& StrPath,
                                        int32_t Index) const noexcept {
     return NoThrow([&] {
         ValueEntry entry;
-        return ReadPosition(platform_, hKey, StrPath, Index, entry) ? RegTypeCode(entry.type)
-                                                                    : std::wstring();
+        return ReadPosition(*platform_, hKey, StrPath, Index, entry) ? RegTypeCode(entry.type)
+                                                                     : std::wstring();
+    });
+}
+
+std::optional<std::vector<std::wstring>>
+clsRegister::SubKeyNames(HKEY hKey, const std::wstring& StrPath) const noexcept {
+    return NoThrow([&] {
+        return ListEntries<KeyEntry>(*platform_, hKey, StrPath,
+                                     [](const KeyEntry& entry) { return entry.Name(); });
+    });
+}
+
+std::optional<std::vector<RegValueEntry>>
+clsRegister::SubValueEntries(HKEY hKey, const std::wstring& StrPath) const noexcept {
+    return NoThrow([&] {
+        return ListEntries<ValueEntry>(*platform_, hKey, StrPath, [](const ValueEntry& entry) {
+            return RegValueEntry{entry.Name(), RegTypeCode(entry.type)};
+        });
     });
 }

@@ -3,46 +3,57 @@
 // Stateless: every operation opens the key it needs and closes it before returning. No
 // operation throws or reports an error; a failure shows only in its result.
 //
-// The caller's hKey is never closed. For an empty path RegOpenKeyA hands back hKey itself;
-// the class closes only handles that its own open and create calls returned and that are
+// Text at the ANSI boundary. Paths and value names must reach the registry exactly as given:
+// a path or name that the process code page cannot represent exactly, or that holds a NUL,
+// makes the operation do nothing and give its failure result (false, empty text, 0, an
+// absent count or listing). A look-alike is never put in its place (U+FF3C is not taken as
+// a backslash) and a name is never cut short at a NUL. Data converts without best fit: a
+// character that the code page cannot represent is stored as its default character ('?').
+// Under a UTF-8 code page everything converts.
+//
+// The caller's hKey is never closed. For an empty path RegOpenKeyA and RegCreateKeyA hand
+// back hKey itself without looking at it, so the class takes it as the opened key only when
+// it is a live key; a closed, made-up or deleted one counts as a key that cannot be opened.
+// The class closes only handles that its own open and create calls returned and that are
 // not the hKey it was given.
 //
 // The enumerations walk a key position by position and, after every step that does not
-// end the walk, dispatch the window messages already waiting for the thread, so that other
-// window events are handled in the middle of a long walk (and may call the class again).
+// end the walk, hand control to the window event loop: they dispatch the window messages
+// that were waiting for the thread when that hand-over began (each message's own time stamp
+// is compared with the message clock at its start; one posted in that same clock tick still
+// counts as waiting). Messages posted during a hand-over wait for the next one, so a handler
+// that keeps posting cannot hold a walk. Windows hands out input only after every posted
+// message; when newer posted messages are left, the hand-over therefore dispatches the
+// waiting keyboard and mouse input as well. A WM_QUIT is left for the program's own loop.
+//
+// Re-entry: a handler of a dispatched message may call the class again. A walk started from
+// within a hand-over walks but does not hand over itself, so dispatch never nests and the
+// stack holds at most two walks, however many messages are waiting.
+//
+// For a whole key use SubKeyNames or SubValueEntries: one walk. Listing a key by position
+// (SubKeyCount, then SubKeyName(1..n)) walks again from position 1 for every name.
 
 #include <windows.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+struct RegistryPlatform;
+
+// A value of a key as SubValueEntries lists it: its name and its SubValueType code.
+struct RegValueEntry {
+    std::wstring Name;
+    std::wstring Type;
+};
 
 class clsRegister {
   public:
-    // The platform calls that the class makes: the advapi32 "A" registry functions and the
-    // hand-over to the window event loop. The default instance uses the real ones; a test
-    // builds an instance over a substitute table to force faults or count calls.
-    struct Platform {
-        LONG(WINAPI* RegOpenKeyA)(HKEY, LPCSTR, PHKEY);
-        LONG(WINAPI* RegCreateKeyA)(HKEY, LPCSTR, PHKEY);
-        LONG(WINAPI* RegQueryValueExA)(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
-        LONG(WINAPI* RegSetValueExA)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
-        LONG(WINAPI* RegDeleteKeyA)(HKEY, LPCSTR);
-        LONG(WINAPI* RegDeleteValueA)(HKEY, LPCSTR);
-        LONG(WINAPI* RegCloseKey)(HKEY);
-        LONG(WINAPI* RegEnumKeyA)(HKEY, DWORD, LPSTR, DWORD);
-        LONG(WINAPI* RegEnumValueA)(HKEY, DWORD, LPSTR, LPDWORD, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
-        // Dispatches every window message already waiting for the thread; never waits.
-        void (*DispatchWaitingMessages)();
-    };
-
-    // The real advapi32 functions and the real message dispatch.
-    [[nodiscard]] static Platform RealPlatform() noexcept;
-    // The real message dispatch on its own (PeekMessageA, TranslateMessage, DispatchMessageA).
-    static void DispatchWaitingMessages();
-
+    // Over the real platform (RealRegistryPlatform).
     clsRegister() noexcept;
-    explicit clsRegister(const Platform& platform) noexcept;
+    // Over a substitute table (RegistryPlatform.h), which must outlive the instance.
+    explicit clsRegister(const RegistryPlatform& platform) noexcept;
 
     bool CreateRegKey(HKEY hKey, const std::wstring& StrPath) const noexcept;
     [[nodiscard]] std::wstring LoadFromReg(HKEY hKey, const std::wstring& StrPath,
@@ -69,8 +80,17 @@ class clsRegister {
     [[nodiscard]] std::wstring SubValueType(HKEY hKey, const std::wstring& StrPath,
                                             int32_t Index) const noexcept;
 
+    // Whole-key listings in one walk, with the buffers, the end and the hand-overs of the
+    // walks above: every subkey name, or every value's name and type code, in the platform's
+    // order up to the first enumeration call that does not return 0. std::nullopt when the
+    // key cannot be opened.
+    [[nodiscard]] std::optional<std::vector<std::wstring>>
+    SubKeyNames(HKEY hKey, const std::wstring& StrPath) const noexcept;
+    [[nodiscard]] std::optional<std::vector<RegValueEntry>>
+    SubValueEntries(HKEY hKey, const std::wstring& StrPath) const noexcept;
+
   private:
-    Platform platform_;
+    const RegistryPlatform* platform_;
 };
 
 // The three-letter code of a registry value type, as SubValueType gives it.

@@ -9,30 +9,11 @@
 
 namespace {
 
-struct Operation {
-    const char* name;
-    std::function<void(const clsRegister&, HKEY, const std::wstring&)> call;
-};
-
-// The twelve operations, each aimed at `path` below `key`.
-const Operation kOperations[] = {
-    {"CreateRegKey", [](auto& r, HKEY k, auto& p) { r.CreateRegKey(k, p); }},
-    {"LoadFromReg", [](auto& r, HKEY k, auto& p) { (void)r.LoadFromReg(k, p, L"text"); }},
-    {"SaveToReg", [](auto& r, HKEY k, auto& p) { r.SaveToReg(k, p, L"text", L"written"); }},
-    {"ReadRegWord", [](auto& r, HKEY k, auto& p) { (void)r.ReadRegWord(k, p, L"word"); }},
-    {"SaveRegWord", [](auto& r, HKEY k, auto& p) { r.SaveRegWord(k, p, L"word", 9); }},
-    {"DeleteRegValue", [](auto& r, HKEY k, auto& p) { r.DeleteRegValue(k, p, L"text"); }},
-    {"SubKeyCount", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyCount(k, p); }},
-    {"SubKeyName", [](auto& r, HKEY k, auto& p) { (void)r.SubKeyName(k, p, 2); }},
-    {"SubValueCount", [](auto& r, HKEY k, auto& p) { (void)r.SubValueCount(k, p); }},
-    {"SubValueName", [](auto& r, HKEY k, auto& p) { (void)r.SubValueName(k, p, 2); }},
-    {"SubValueType", [](auto& r, HKEY k, auto& p) { (void)r.SubValueType(k, p, 9); }},
-    // Opens no key; with an empty path it would delete the key the test works in.
-    {"DeleteRegKey", [](auto& r, HKEY k, auto& p) { r.DeleteRegKey(k, p.empty() ? L"x" : p); }},
-};
-
-// An existing key, a missing one, the key itself, and a path no platform call accepts.
-const std::wstring kPaths[] = {L"work", L"missing\\deeper", L"", std::wstring(100000, L'p')};
+// An existing key, a missing one, the key itself, a path no platform call accepts, and one
+// that the class refuses to hand over. DeleteRegKey aims at the path itself; with the empty
+// path that is a key with subkeys, which RegDeleteKeyA leaves alone.
+const std::wstring kPaths[] = {L"work", L"missing\\deeper", L"", std::wstring(100000, L'p'),
+                               std::wstring(L"work\0x", 6)};
 
 class Handles : public ScratchKey {
   protected:
@@ -42,8 +23,7 @@ class Handles : public ScratchKey {
         ScratchKey::SetUp();
         MakeKey(scratch, "work\\a");
         MakeKey(scratch, "work\\b");
-        reg.SaveToReg(HKEY_CURRENT_USER, Below(L"work"), L"text", L"t");
-        reg.SaveRegWord(HKEY_CURRENT_USER, Below(L"work"), L"word", 1);
+        reg.SaveToReg(HKEY_CURRENT_USER, Below(L"work"), L"v", L"t");
         ASSERT_EQ(RegOpenKeyExA(scratch, "work", 0, KEY_ALL_ACCESS, &work), ERROR_SUCCESS);
     }
     void TearDown() override {
@@ -69,9 +49,9 @@ TEST_F(Handles, NoOperationLeavesAHandleOpen) {
         for (const auto& op : kOperations) {
             for (const HKEY key : {HKEY_CURRENT_USER, work}) {
                 const std::wstring target = key == work ? path : Target(path);
-                op.call(reg, key, target); // first use may set up what Wine keeps for good
+                op.call(reg, key, target, L"v"); // first use may set up what Wine keeps for good
                 const size_t before = HandlesHeld();
-                op.call(reg, key, target);
+                op.call(reg, key, target, L"v");
                 EXPECT_EQ(HandlesHeld(), before)
                     << op.name << " on a path of " << path.size() << " characters";
             }
@@ -84,7 +64,7 @@ TEST_F(Handles, EveryHandleObtainedIsClosedOnceAndNoOtherHandle) {
     for (const auto& path : kPaths) {
         for (const auto& op : kOperations) {
             RecordingPlatform platform;
-            op.call(clsRegister(platform.Table()), work, path);
+            op.call(clsRegister(platform.Table()), work, path, L"v");
             std::vector<HKEY> expected;
             std::copy_if(platform.obtained.begin(), platform.obtained.end(),
                          std::back_inserter(expected), [&](HKEY h) { return h != work; });
@@ -97,12 +77,40 @@ TEST_F(Handles, EveryHandleObtainedIsClosedOnceAndNoOtherHandle) {
 TEST_F(Handles, CallersOwnKeyStillWorksAfterAnEmptyPath) {
     ASSERT_TRUE(Works(work));
     for (const auto& op : kOperations) {
-        op.call(reg, work, L"");
+        op.call(reg, work, L"", L"v");
         EXPECT_TRUE(Works(work)) << op.name << " closed the caller's key";
     }
     HKEY handedBack = nullptr;
     ASSERT_EQ(RegOpenKeyA(work, "", &handedBack), ERROR_SUCCESS);
     EXPECT_EQ(handedBack, work) << "the platform now opens a new handle for an empty path";
+}
+
+TEST_F(Handles, DeadHandleWithAnEmptyPathIsAKeyThatCannotBeOpened) {
+    // The platform hands any handle back for an empty path; none of these is a key.
+    HKEY deleted = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(scratch, "doomed", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &deleted,
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyA(scratch, "doomed"), ERROR_SUCCESS);
+    const auto before = TreeBelow(scratch);
+    // Closed last, so that no key opened since can have been given the same handle.
+    HKEY closed = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(scratch, "work", 0, KEY_ALL_ACCESS, &closed), ERROR_SUCCESS);
+    RegCloseKey(closed);
+    const struct {
+        const char* what;
+        HKEY key;
+    } cases[] = {
+        {"a closed handle", closed},
+        {"a made-up handle", reinterpret_cast<HKEY>(static_cast<uintptr_t>(0xDEADBEE0))},
+        {"a handle to a deleted key", deleted},
+    };
+    for (const auto& c : cases) {
+        for (const auto& op : kOperations)
+            EXPECT_EQ(op.call(reg, c.key, L"", L"v"), op.failure) << op.name << " on " << c.what;
+    }
+    RegCloseKey(deleted);
+    EXPECT_EQ(TreeBelow(scratch), before);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <winternl.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -29,7 +31,8 @@ void ScratchKey::SetUp() {
 void ScratchKey::TearDown() {
     if (scratch != nullptr)
         RegCloseKey(scratch);
-    RegDeleteTreeA(HKEY_CURRENT_USER, ToAnsi(scratchPath).c_str());
+    if (!scratchPath.empty()) // an empty path would name HKEY_CURRENT_USER itself
+        RegDeleteTreeA(HKEY_CURRENT_USER, ToAnsi(scratchPath).c_str());
 }
 
 std::wstring ScratchKey::Below(const std::wstring& child) const {
@@ -77,9 +80,64 @@ RawValue ReadRawValue(HKEY key, const std::string& name) {
     return value;
 }
 
+// --- a whole subtree -------------------------------------------------------------------------
+
+namespace {
+
+void AddTree(HKEY key, const std::wstring& path, std::map<std::wstring, std::string>& tree) {
+    tree[path] = "key";
+    wchar_t name[16384];
+    for (DWORD i = 0;; ++i) {
+        DWORD nameSize = 16384;
+        DWORD type = 0;
+        BYTE data[8192];
+        DWORD dataSize = sizeof data;
+        if (RegEnumValueW(key, i, name, &nameSize, nullptr, &type, data, &dataSize) !=
+            ERROR_SUCCESS)
+            break;
+        std::string shown = std::to_string(type) + ":";
+        for (DWORD b = 0; b < dataSize; ++b) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", data[b]);
+            shown += hex;
+        }
+        tree[path + L"|" + std::wstring(name, nameSize)] = shown;
+    }
+    for (DWORD i = 0;; ++i) {
+        DWORD nameSize = 16384;
+        if (RegEnumKeyExW(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        const std::wstring child(name, nameSize);
+        HKEY sub = nullptr;
+        if (RegOpenKeyExW(key, child.c_str(), 0, KEY_READ, &sub) != ERROR_SUCCESS) {
+            tree[path + L"\\" + child] = "cannot be opened";
+            continue;
+        }
+        AddTree(sub, path.empty() ? child : path + L"\\" + child, tree);
+        RegCloseKey(sub);
+    }
+}
+
+} // namespace
+
+std::map<std::wstring, std::string> TreeBelow(HKEY key) {
+    std::map<std::wstring, std::string> tree;
+    AddTree(key, L"", tree);
+    return tree;
+}
+
 // --- handle count ---------------------------------------------------------------------------
 
+bool RunningUnderWine() {
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 size_t HandlesHeld() {
+    if (!RunningUnderWine()) {
+        DWORD count = 0;
+        return GetProcessHandleCount(GetCurrentProcess(), &count) ? count : 0;
+    }
     // SystemHandleInformation (16): a count, then one entry per handle in the system.
     struct HandleEntry {
         ULONG ownerPid;
@@ -108,12 +166,64 @@ size_t HandlesHeld() {
     return mine;
 }
 
+// --- a window of this thread ---------------------------------------------------------------
+
+MessageWindow::MessageWindow(std::function<void()> onMessage, Kind kind)
+    : onMessage_(std::move(onMessage)) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Procedure;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "RegistryTestWindow";
+    RegisterClassA(&wc);
+    if (kind == Kind::MessageOnly) {
+        hwnd_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                wc.hInstance, this);
+        return;
+    }
+    hwnd_ = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "registry test", WS_POPUP | WS_VISIBLE,
+                            0, 0, 64, 64, nullptr, nullptr, wc.hInstance, this);
+    SetForegroundWindow(hwnd_);
+    SetFocus(hwnd_);
+    MSG msg; // activation and painting, before the test posts anything
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
+MessageWindow::~MessageWindow() {
+    onMessage_ = nullptr;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(hwnd_);
+}
+
+void MessageWindow::Post() const {
+    ASSERT_TRUE(PostMessageA(hwnd_, WM_APP, 0, 0));
+}
+
+LRESULT CALLBACK MessageWindow::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE)
+        SetWindowLongPtrA(
+            hwnd, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self != nullptr && msg == WM_APP) {
+        ++self->received;
+        if (self->onMessage_)
+            self->onMessage_();
+        return 0;
+    }
+    if (self != nullptr && msg == WM_KEYDOWN)
+        ++self->keysDown;
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
 // --- recording platform ---------------------------------------------------------------------
 
 namespace {
 
 RecordingPlatform* active = nullptr;
-const clsRegister::Platform real = clsRegister::RealPlatform();
+const RegistryPlatform& real = RealRegistryPlatform();
 
 LONG Obtained(LONG status, PHKEY handle) {
     if (status == ERROR_SUCCESS)
@@ -164,14 +274,22 @@ LONG WINAPI EnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
     return real.RegEnumValueA(key, index, name, nameSize, reserved, type, data, dataSize);
 }
 
-void Dispatch() {
-    ++active->dispatches;
-    real.DispatchWaitingMessages();
+DWORD WINAPI TickCount() {
+    ++active->handOvers;
+    return real.GetTickCount();
 }
 
 } // namespace
 
-RecordingPlatform::RecordingPlatform() {
+RecordingPlatform::RecordingPlatform() : table_(real) {
+    table_.RegOpenKeyA = Open;
+    table_.RegCreateKeyA = Create;
+    table_.RegQueryValueExA = Query;
+    table_.RegSetValueExA = Set;
+    table_.RegCloseKey = Close;
+    table_.RegEnumKeyA = EnumKey;
+    table_.RegEnumValueA = EnumValue;
+    table_.GetTickCount = TickCount;
     active = this;
 }
 
@@ -179,15 +297,70 @@ RecordingPlatform::~RecordingPlatform() {
     active = nullptr;
 }
 
-clsRegister::Platform RecordingPlatform::Table() const {
-    clsRegister::Platform table = real;
-    table.RegOpenKeyA = Open;
-    table.RegCreateKeyA = Create;
-    table.RegQueryValueExA = Query;
-    table.RegSetValueExA = Set;
-    table.RegCloseKey = Close;
-    table.RegEnumKeyA = EnumKey;
-    table.RegEnumValueA = EnumValue;
-    table.DispatchWaitingMessages = Dispatch;
-    return table;
+// --- every operation ------------------------------------------------------------------------
+
+namespace {
+
+std::string Shown(bool result) {
+    return result ? "true" : "false";
 }
+std::string Shown(const std::wstring& text) {
+    return "\"" + ToAnsi(text) + "\"";
+}
+std::string Shown(int32_t number) {
+    return std::to_string(number);
+}
+std::string Shown(const std::optional<int32_t>& count) {
+    return count ? std::to_string(*count) : "absent";
+}
+template <typename Item> std::string Shown(const std::optional<std::vector<Item>>& listing) {
+    return listing ? "[" + std::to_string(listing->size()) + "]" : "absent";
+}
+
+using Reg = const clsRegister&;
+using Text = const std::wstring&;
+
+} // namespace
+
+const std::vector<Operation> kOperations = {
+    {"CreateRegKey", false, "false",
+     [](Reg r, HKEY k, Text p, Text) { return Shown(r.CreateRegKey(k, p)); }},
+    {"LoadFromReg", true, "\"\"",
+     [](Reg r, HKEY k, Text p, Text v) { return Shown(r.LoadFromReg(k, p, v)); }},
+    {"SaveToReg", true, "-",
+     [](Reg r, HKEY k, Text p, Text v) {
+         r.SaveToReg(k, p, v, L"written");
+         return std::string("-");
+     }},
+    {"ReadRegWord", true, "0",
+     [](Reg r, HKEY k, Text p, Text v) { return Shown(r.ReadRegWord(k, p, v)); }},
+    {"SaveRegWord", true, "-",
+     [](Reg r, HKEY k, Text p, Text v) {
+         r.SaveRegWord(k, p, v, 9);
+         return std::string("-");
+     }},
+    {"DeleteRegKey", false, "-",
+     [](Reg r, HKEY k, Text p, Text) {
+         r.DeleteRegKey(k, p);
+         return std::string("-");
+     }},
+    {"DeleteRegValue", true, "-",
+     [](Reg r, HKEY k, Text p, Text v) {
+         r.DeleteRegValue(k, p, v);
+         return std::string("-");
+     }},
+    {"SubKeyCount", false, "absent",
+     [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubKeyCount(k, p)); }},
+    {"SubKeyName", false, "\"\"",
+     [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubKeyName(k, p, 1)); }},
+    {"SubValueCount", false, "0",
+     [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubValueCount(k, p)); }},
+    {"SubValueName", false, "\"\"",
+     [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubValueName(k, p, 1)); }},
+    {"SubValueType", false, "\"\"",
+     [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubValueType(k, p, 1)); }},
+    {"SubKeyNames", false, "absent",
+     [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubKeyNames(k, p)); }},
+    {"SubValueEntries", false, "absent",
+     [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubValueEntries(k, p)); }},
+};

@@ -1,13 +1,16 @@
 #pragma once
 // Helpers for the registry tests: a scratch key per test, raw access to values (what the
-// class stored, byte for byte), the process's handle count, and a substitute platform table
-// that passes every call to the real registry while it records them and forces faults.
+// class stored, byte for byte), a whole subtree as text, the process's handle count, every
+// operation of the class as one table, and a substitute platform table that passes every
+// call to the real registry while it records them and forces faults.
 
+#include "stashrun/registry/RegistryPlatform.h"
 #include "stashrun/registry/clsRegister.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,9 +45,55 @@ struct RawValue {
 };
 [[nodiscard]] RawValue ReadRawValue(HKEY key, const std::string& name);
 
-// The number of handles this process holds, from NtQuerySystemInformation
-// (GetProcessHandleCount gives 0 under Wine).
+// Everything below `key`, read with the W functions: one entry per key (its path below
+// `key`, "" for the key itself) and per value (path and name, with its type and bytes).
+[[nodiscard]] std::map<std::wstring, std::string> TreeBelow(HKEY key);
+
+// True in a process that runs under Wine (ntdll exports wine_get_version).
+[[nodiscard]] bool RunningUnderWine();
+
+// The number of handles this process holds: GetProcessHandleCount, or under Wine, where that
+// always gives 0, the process's entries of the system handle table.
 [[nodiscard]] size_t HandlesHeld();
+
+// One operation of the class, called on `path` below `key` (and, where it takes one, on the
+// value `valueName`), its result shown as text: "true"/"false", quoted text, a number,
+// "absent", a listing as "[n]", and "-" for the operations that give nothing.
+struct Operation {
+    const char* name;
+    bool takesValueName;
+    std::string failure; // the result when the operation does nothing
+    std::function<std::string(const clsRegister&, HKEY key, const std::wstring& path,
+                              const std::wstring& valueName)>
+        call;
+};
+// Every operation of the class. The readers of values read "v" of the key; the writers
+// write "v"; DeleteRegKey deletes `path` itself.
+extern const std::vector<Operation> kOperations;
+
+// A window of this thread that counts the WM_APP messages it receives and runs `onMessage`
+// for each, and counts the WM_KEYDOWN messages. Message-only, or, where keyboard input must
+// reach it, a small visible top-level window that asks for the keyboard focus. Whatever is
+// left in the thread's queue is removed, undispatched, when it goes.
+class MessageWindow {
+  public:
+    enum class Kind { MessageOnly, Focused };
+    explicit MessageWindow(std::function<void()> onMessage = {}, Kind kind = Kind::MessageOnly);
+    ~MessageWindow();
+    MessageWindow(const MessageWindow&) = delete;
+    MessageWindow& operator=(const MessageWindow&) = delete;
+
+    void Post() const;
+    [[nodiscard]] bool HasFocus() const { return GetFocus() == hwnd_; }
+
+    int received = 0;
+    int keysDown = 0;
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    std::function<void()> onMessage_;
+    HWND hwnd_ = nullptr;
+};
 
 // A substitute platform that passes every call on to the real one and records it. Its
 // functions are plain function pointers, so one instance at a time is active (the one last
@@ -55,7 +104,7 @@ struct RecordingPlatform {
     RecordingPlatform(const RecordingPlatform&) = delete;
     RecordingPlatform& operator=(const RecordingPlatform&) = delete;
 
-    [[nodiscard]] clsRegister::Platform Table() const;
+    [[nodiscard]] const RegistryPlatform& Table() const { return table_; }
 
     // Forced faults.
     bool failOpen = false;
@@ -71,5 +120,8 @@ struct RecordingPlatform {
     int queries = 0;
     int sets = 0;
     int enumerations = 0;
-    int dispatches = 0;
+    int handOvers = 0; // each hand-over reads the message clock once, at its start
+
+  private:
+    RegistryPlatform table_;
 };

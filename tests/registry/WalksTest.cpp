@@ -1,33 +1,50 @@
-// The enumerations: counts, names and type codes position by position against Wine's real
-// registry, where the buffers make a walk end early, and the hand-over to the window event
-// loop after every step that does not end the walk.
+// The enumerations: counts, names and type codes position by position and whole-key
+// listings against Wine's real registry and the W functions' own enumeration, where the
+// buffers make a walk end early, and the hand-over to the window event loop after every step
+// that does not end the walk: what it dispatches, and that re-entry stays bounded.
 #include "RegistryTestSupport.h"
 
 #include "stashrun/mdlAnsi.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
 using Walks = ScratchKey;
 
+// The platform's own order and types, from the W functions.
 std::vector<std::wstring> PlatformKeyOrder(HKEY key) {
     std::vector<std::wstring> names;
-    char name[512];
-    for (DWORD i = 0; RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i)
-        names.push_back(FromAnsi(name));
-    return names;
+    wchar_t name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = 256;
+        if (RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return names;
+        names.emplace_back(name, size);
+    }
 }
 
-std::vector<std::wstring> PlatformValueOrder(HKEY key) {
-    std::vector<std::wstring> names;
-    char name[512];
+using NameAndType = std::pair<std::wstring, std::wstring>;
+
+std::vector<NameAndType> PlatformValueOrder(HKEY key) {
+    std::vector<NameAndType> values;
+    wchar_t name[16384];
     for (DWORD i = 0;; ++i) {
-        DWORD size = sizeof name;
-        if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            return names;
-        names.push_back(FromAnsi(name));
+        DWORD size = 16384;
+        DWORD type = 0;
+        if (RegEnumValueW(key, i, name, &size, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+            return values;
+        values.emplace_back(std::wstring(name, size), RegTypeCode(type));
     }
+}
+
+std::vector<NameAndType> Pairs(const std::vector<RegValueEntry>& entries) {
+    std::vector<NameAndType> pairs;
+    for (const RegValueEntry& entry : entries)
+        pairs.emplace_back(entry.Name, entry.Type);
+    return pairs;
 }
 
 TEST_F(Walks, EmptyKeyCountsZeroAndAMissingKeyHasNoCount) {
@@ -39,6 +56,12 @@ TEST_F(Walks, EmptyKeyCountsZeroAndAMissingKeyHasNoCount) {
     EXPECT_EQ(reg.SubKeyName(HKEY_CURRENT_USER, Below(L"missing"), 1), L"");
     EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, Below(L"missing"), 1), L"");
     EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, Below(L"missing"), 1), L"");
+    EXPECT_EQ(reg.SubKeyNames(HKEY_CURRENT_USER, Below(L"empty")), std::vector<std::wstring>());
+    const auto noValues = reg.SubValueEntries(HKEY_CURRENT_USER, Below(L"empty"));
+    ASSERT_TRUE(noValues.has_value());
+    EXPECT_TRUE(noValues->empty());
+    EXPECT_EQ(reg.SubKeyNames(HKEY_CURRENT_USER, Below(L"missing")), std::nullopt);
+    EXPECT_FALSE(reg.SubValueEntries(HKEY_CURRENT_USER, Below(L"missing")).has_value());
 }
 
 TEST_F(Walks, PositionsFollowThePlatformsOrder) {
@@ -52,7 +75,7 @@ TEST_F(Walks, PositionsFollowThePlatformsOrder) {
     ASSERT_EQ(reg.SubValueCount(HKEY_CURRENT_USER, scratchPath), 4);
     for (int32_t i = 1; i <= 4; ++i) {
         EXPECT_EQ(reg.SubKeyName(HKEY_CURRENT_USER, scratchPath, i), keys[i - 1]) << i;
-        EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, scratchPath, i), values[i - 1]) << i;
+        EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, scratchPath, i), values[i - 1].first) << i;
         EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, scratchPath, i), L"UNI") << i;
     }
     for (const int32_t outside : {0, -1, INT32_MIN, 5}) {
@@ -80,11 +103,31 @@ TEST_F(Walks, TypeCodesAndTheUnnamedValue) {
     const auto order = PlatformValueOrder(scratch);
     ASSERT_EQ(order.size(), cases.size());
     for (int32_t i = 1; i <= static_cast<int32_t>(order.size()); ++i) {
-        EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, scratchPath, i), order[i - 1]);
-        EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, scratchPath, i),
-                  cases.at(order[i - 1]).second)
-            << "type " << cases.at(order[i - 1]).first;
+        const std::wstring& name = order[i - 1].first;
+        EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, scratchPath, i), name);
+        EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, scratchPath, i), cases.at(name).second)
+            << "type " << cases.at(name).first;
     }
+}
+
+TEST_F(Walks, ListingsGiveWhatTheWideFunctionsEnumerate) {
+    const BYTE bytes[4] = {1, 2, 3, 4};
+    const DWORD types[] = {REG_SZ, REG_BINARY, REG_DWORD, REG_EXPAND_SZ, REG_MULTI_SZ};
+    const std::wstring names[] = {L"delta", L"Alpha", L"", L"Z\u00fcrich", L"charlie"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (!names[i].empty())
+            MakeKey(scratch, ToAnsi(names[i]));
+        SetRawValue(scratch, names[i], types[i], bytes, sizeof bytes);
+    }
+    MakeKey(scratch, "Bravo");
+    const auto keys = reg.SubKeyNames(HKEY_CURRENT_USER, scratchPath);
+    ASSERT_TRUE(keys.has_value());
+    EXPECT_EQ(*keys, PlatformKeyOrder(scratch));
+    EXPECT_EQ(keys->size(), 5u);
+    const auto values = reg.SubValueEntries(scratch, L"");
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(Pairs(*values), PlatformValueOrder(scratch));
+    EXPECT_EQ(values->size(), 5u);
 }
 
 TEST_F(Walks, DataOver4000BytesEndsEveryValueWalkAtItsPosition) {
@@ -100,6 +143,12 @@ TEST_F(Walks, DataOver4000BytesEndsEveryValueWalkAtItsPosition) {
         EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, scratchPath, 2), fits ? L"BIN" : L"") << size;
         EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, scratchPath, 3), fits ? L"c" : L"") << size;
         EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, scratchPath, 3), fits ? L"WRD" : L"") << size;
+        const auto listed = reg.SubValueEntries(HKEY_CURRENT_USER, scratchPath);
+        ASSERT_TRUE(listed.has_value());
+        const std::vector<NameAndType> all = {{L"a", L"UNI"}, {L"b", L"BIN"}, {L"c", L"WRD"}};
+        EXPECT_EQ(Pairs(*listed),
+                  fits ? all : std::vector<NameAndType>(all.begin(), all.begin() + 1))
+            << size;
     }
 }
 
@@ -118,6 +167,11 @@ TEST_F(Walks, NameThatDoesNotFitTheBufferEndsTheWalkThere) {
     EXPECT_EQ(reg.SubValueCount(scratch, L""), 2);
     EXPECT_EQ(reg.SubValueName(scratch, L"", 2), FromAnsi(fits));
     EXPECT_EQ(reg.SubValueName(scratch, L"", 4), L"");
+    const std::vector<std::wstring> before = {L"a", FromAnsi(fits)};
+    EXPECT_EQ(reg.SubKeyNames(scratch, L""), before);
+    const auto values = reg.SubValueEntries(scratch, L"");
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(Pairs(*values), (std::vector<NameAndType>{{L"a", L"UNI"}, {FromAnsi(fits), L"UNI"}}));
 }
 
 // --- the hand-over to the window event loop ---------------------------------------------------
@@ -148,6 +202,8 @@ TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
     const auto valueType = [](int32_t i) -> Walk {
         return [i](auto& r, HKEY k, auto& p) { (void)r.SubValueType(k, p, i); };
     };
+    const Walk keyNames = [](auto& r, HKEY k, auto& p) { (void)r.SubKeyNames(k, p); };
+    const Walk valueEntries = [](auto& r, HKEY k, auto& p) { (void)r.SubValueEntries(k, p); };
     const struct {
         const char* what;
         const wchar_t* key;
@@ -166,61 +222,21 @@ TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
         {"key 0", L"three", keyName(0), 0, 0},
         {"value -1", L"three", valueName(-1), 0, 0},
         {"type 0", L"three", valueType(0), 0, 0},
+        {"names of 3 keys", L"three", keyNames, 3, 4},
+        {"entries of 3 values", L"three", valueEntries, 3, 4},
+        {"names of no keys", L"empty", keyNames, 0, 1},
+        {"entries of no values", L"empty", valueEntries, 0, 1},
     };
     for (const auto& c : cases) {
         RecordingPlatform platform;
         c.walk(clsRegister(platform.Table()), HKEY_CURRENT_USER, Below(c.key));
-        EXPECT_EQ(platform.dispatches, c.handOvers) << c.what;
+        EXPECT_EQ(platform.handOvers, c.handOvers) << c.what;
         EXPECT_EQ(platform.enumerations, c.enumerations) << c.what;
         if (c.enumerations == 0) {
             EXPECT_TRUE(platform.obtained.empty()) << c.what << ": the key was opened";
         }
     }
 }
-
-// A message-only window that runs `onMessage` for every WM_APP it receives.
-class MessageWindow {
-  public:
-    explicit MessageWindow(std::function<void()> onMessage = {})
-        : onMessage_(std::move(onMessage)) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = Procedure;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "RegistryWalkTestWindow";
-        RegisterClassA(&wc);
-        hwnd_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                wc.hInstance, this);
-    }
-    ~MessageWindow() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        DestroyWindow(hwnd_);
-    }
-    MessageWindow(const MessageWindow&) = delete;
-    MessageWindow& operator=(const MessageWindow&) = delete;
-
-    void Post() const { ASSERT_TRUE(PostMessageA(hwnd_, WM_APP, 0, 0)); }
-    int received = 0;
-
-  private:
-    static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        if (msg == WM_NCCREATE)
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(
-                                  reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (msg == WM_APP && self != nullptr) {
-            ++self->received;
-            if (self->onMessage_)
-                self->onMessage_();
-            return 0;
-        }
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
-    std::function<void()> onMessage_;
-    HWND hwnd_ = nullptr;
-};
 
 TEST_F(HandOver, WaitingMessageIsDispatchedDuringAWalkOverEntries) {
     MessageWindow window;
@@ -257,6 +273,62 @@ TEST_F(HandOver, NestedCallFromAHandlerLeavesTheOuterWalkIntact) {
     EXPECT_EQ(window.received, 2);
     EXPECT_EQ(nestedName, L"one");
     EXPECT_EQ(nestedCount, std::optional<int32_t>(static_cast<int32_t>(names.size())));
+}
+
+// --- re-entry and messages posted during a hand-over --------------------------------------
+
+TEST_F(HandOver, ThousandWaitingMessagesWhoseHandlersWalkAgainDoNotNest) {
+    HKEY values = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(scratch, "values", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &values,
+                              nullptr),
+              ERROR_SUCCESS);
+    for (DWORD i = 0; i < 300; ++i) {
+        const std::string name = "value" + std::to_string(i);
+        RegSetValueExA(values, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i),
+                       sizeof i);
+    }
+    RegCloseKey(values);
+    int depth = 0;
+    int deepest = 0;
+    int rightCounts = 0;
+    MessageWindow window([&] {
+        deepest = std::max(deepest, ++depth);
+        rightCounts += reg.SubValueCount(HKEY_CURRENT_USER, Below(L"values")) == 300 ? 1 : 0;
+        --depth;
+    });
+    for (int i = 0; i < 1000; ++i)
+        window.Post();
+    EXPECT_EQ(reg.SubValueCount(HKEY_CURRENT_USER, Below(L"values")), 300);
+    EXPECT_EQ(window.received, 1000);
+    EXPECT_EQ(rightCounts, 1000);
+    EXPECT_EQ(deepest, 1) << "a walk inside a handler dispatched the next message";
+}
+
+TEST_F(HandOver, HandlerThatAlwaysPostsAnotherMessageDoesNotHoldTheWalk) {
+    const MessageWindow* self = nullptr;
+    MessageWindow window([&] { self->Post(); });
+    self = &window;
+    window.Post();
+    RecordingPlatform platform;
+    EXPECT_EQ(clsRegister(platform.Table()).SubKeyCount(HKEY_CURRENT_USER, Below(L"three")),
+              std::optional<int32_t>(3));
+    EXPECT_EQ(platform.handOvers, 3);
+    // Each hand-over takes at least the message posted during the one before it.
+    EXPECT_GE(window.received, 3);
+}
+
+TEST_F(HandOver, NestedWalkDoesNotHandOver) {
+    RecordingPlatform platform;
+    const clsRegister nested(platform.Table());
+    std::optional<int32_t> nestedCount;
+    MessageWindow window([&] { nestedCount = nested.SubKeyCount(HKEY_CURRENT_USER, scratchPath); });
+    window.Post();
+    EXPECT_EQ(reg.SubKeyCount(HKEY_CURRENT_USER, Below(L"three")), std::optional<int32_t>(3));
+    EXPECT_EQ(window.received, 1);
+    EXPECT_EQ(nestedCount, std::optional<int32_t>(2));
+    EXPECT_EQ(platform.handOvers, 0);
+    EXPECT_EQ(nested.SubKeyCount(HKEY_CURRENT_USER, scratchPath), std::optional<int32_t>(2));
+    EXPECT_EQ(platform.handOvers, 2) << "outside a hand-over the same walk hands over";
 }
 
 } // namespace
