@@ -1,6 +1,7 @@
 #include "RegistryTestSupport.h"
 
 #include "stashrun/mdlAnsi.h"
+#include "tests/UnderWine.h"
 
 #include <winternl.h>
 
@@ -129,12 +130,8 @@ std::map<std::wstring, std::string> TreeBelow(HKEY key) {
 
 // --- handle count ---------------------------------------------------------------------------
 
-bool RunningUnderWine() {
-    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-}
-
 size_t HandlesHeld() {
-    if (!RunningUnderWine()) {
+    if (!UnderWine()) {
         DWORD count = 0;
         return GetProcessHandleCount(GetCurrentProcess(), &count) ? count : 0;
     }

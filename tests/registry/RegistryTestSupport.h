@@ -49,9 +49,6 @@ struct RawValue {
 // `key`, "" for the key itself) and per value (path and name, with its type and bytes).
 [[nodiscard]] std::map<std::wstring, std::string> TreeBelow(HKEY key);
 
-// True in a process that runs under Wine (ntdll exports wine_get_version).
-[[nodiscard]] bool RunningUnderWine();
-
 // The number of handles this process holds: GetProcessHandleCount, or under Wine, where that
 // always gives 0, the process's entries of the system handle table.
 [[nodiscard]] size_t HandlesHeld();
