@@ -8,9 +8,12 @@
 # The program links with the same script except that each function's own unwind section
 # (.eh_frame$<function>, in the function's COMDAT group) stays or goes with its function.
 # Exceptions still unwind through everything that is kept.
+# The script is GNU ld's: another linker (lld in the clang build) links with its own rules.
 if(MINGW AND CMAKE_LINKER)
   execute_process(COMMAND ${CMAKE_LINKER} --verbose OUTPUT_VARIABLE ld_verbose
                   RESULT_VARIABLE ld_result ERROR_QUIET)
+endif()
+if(ld_verbose MATCHES "^GNU ld")
   string(REGEX MATCH "\n=+\n(.*)\n=+\n" ld_script_block "${ld_verbose}")
   set(ld_script "${CMAKE_MATCH_1}")
   set(keep_all "KEEP(*(.eh_frame*))")
