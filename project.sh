@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # One entry point for the whole project. Verbs:
 #   demo    build, then run a backup under Wine against the stand-in archiver, and show the panel
-#   test    build, then run every test under Wine (and Xvfb where no display is set)
+#   test    build with GCC and with clang, then run every test of both builds under Wine (and
+#           Xvfb where no display is set); also builds the tree with Ninja Multi-Config
 #   bench   build, then run the benchmarks and write docs/benchmarks.md
 #   with CMD...  run CMD with the Wine prefix, a persistent wineserver and a display set up
 #                (no build); for working on one part, e.g. `./project.sh with ctest --test-dir build/win32 -R registry`
 # Each verb installs what is missing on a Debian machine (as root) before it builds.
-# BUILD_NAME=<name> builds into build/<name> with its own prefix build/<name>-prefix, so that
-# several builds can run side by side.
+# BUILD_NAME=<name> builds into build/<name> (clang: build/<name>-clang, multi-config:
+# build/<name>-multi) with its own prefix build/<name>-prefix, so that several builds can run
+# side by side.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -24,7 +26,8 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 say() { printf '==> %s\n' "$*"; }
 
 # --- packages -----------------------------------------------------------------------------
-PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool imagemagick cmake googletest)
+PACKAGES=(g++-mingw-w64-i686 clang lld wine wine32:i386 xvfb xdotool imagemagick cmake ninja-build
+    googletest)
 
 ensure_packages() {
     local missing=() p
@@ -43,15 +46,24 @@ ensure_packages() {
 }
 
 # --- build --------------------------------------------------------------------------------
-build() {
-    say "building into $BUILD"
-    if [ "$BUILD_NAME" = win32 ]; then
-        cmake --preset win32 >/dev/null
-    else
-        cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
-            -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+# build_tree PRESET DIR [CONFIG...]: configures with the CMake preset into DIR and builds it,
+# once per CONFIG for a multi-config generator.
+build_tree() {
+    local preset=$1 dir=$2 config
+    shift 2
+    say "building $preset into $dir"
+    cmake --preset "$preset" -B "$dir" >/dev/null
+    if [ $# -eq 0 ]; then
+        cmake --build "$dir" -j "$(nproc)"
     fi
-    cmake --build "$BUILD" -j "$(nproc)"
+    for config in "$@"; do
+        cmake --build "$dir" --config "$config" -j "$(nproc)"
+    done
+}
+
+# The GCC build, which the demo and the benchmarks use.
+build() {
+    build_tree win32 "$BUILD"
 }
 
 # --- Wine: the project's own 32-bit prefix and one persistent server ------------------------
@@ -126,10 +138,21 @@ prepare_runtime() {
 }
 
 # --- verbs ----------------------------------------------------------------------------------
+# Both compilers build the tree and run every test; a multi-config generator (the shape of
+# Visual Studio's) only builds it. The two test runs share the prefix and the server, one
+# after the other: end-to-end tests change registry keys of the prefix.
 verb_test() {
-    prepare
-    say "running the tests"
-    ctest --test-dir "$BUILD" --output-on-failure -j 4 --timeout 120
+    ensure_packages
+    build
+    build_tree win32-clang "$BUILD-clang"
+    build_tree win32-multi "$BUILD-multi" MinSizeRel Debug
+    prepare_runtime
+    local failed=""
+    say "running the tests of the GCC build"
+    ctest --test-dir "$BUILD" --output-on-failure -j 4 --timeout 120 || failed+=" GCC"
+    say "running the tests of the clang build"
+    ctest --test-dir "$BUILD-clang" --output-on-failure -j 4 --timeout 120 || failed+=" clang"
+    [ -z "$failed" ] || { say "tests failed in the build(s):$failed"; return 1; }
 }
 
 verb_with() {

@@ -30,6 +30,20 @@ if(PROJECT_TESTS)
   endif()
 endif()
 
+# A build whose programs need the runtime DLLs of its toolchain: CTest puts their folders on
+# Wine's search path (WINEPATH, Wine's PATH for DLLs) for every test it runs.
+if(PROJECT_TESTS AND PROJECT_RUNTIME_DLLS)
+  set(wine_path "")
+  foreach(dll IN LISTS PROJECT_RUNTIME_DLLS)
+    get_filename_component(dir "${dll}" DIRECTORY)
+    string(REPLACE "/" "\\" dir "Z:${dir}") # Wine's drive Z: is the Unix root
+    list(APPEND wine_path "${dir}")
+  endforeach()
+  list(REMOVE_DUPLICATES wine_path)
+  file(WRITE ${CMAKE_BINARY_DIR}/wine-path.cmake "set(ENV{WINEPATH} [=[${wine_path}]=])\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/wine-path.cmake)
+endif()
+
 # project_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 # One GoogleTest executable, registered as one CTest test; under a cross build CTest
 # runs it through CMAKE_CROSSCOMPILING_EMULATOR (Wine).

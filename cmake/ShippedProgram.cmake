@@ -1,6 +1,7 @@
 # project_shipped_program(<target> <sources...>)
 # One of the two programs the repository ships: a GUI-subsystem executable whose resources
-# get the project's version, linked so that unused code really goes in the release builds.
+# get the project's version, linked so that unused code really goes in the release builds,
+# and installed into the release package.
 #
 # MinGW's default linker script keeps every .eh_frame* section, and each of them keeps the
 # function whose unwind data it holds: --gc-sections then drops not one unused function of an
@@ -8,9 +9,12 @@
 # The program links with the same script except that each function's own unwind section
 # (.eh_frame$<function>, in the function's COMDAT group) stays or goes with its function.
 # Exceptions still unwind through everything that is kept.
+# The script is GNU ld's: another linker (lld in the clang build) links with its own rules.
 if(MINGW AND CMAKE_LINKER)
   execute_process(COMMAND ${CMAKE_LINKER} --verbose OUTPUT_VARIABLE ld_verbose
                   RESULT_VARIABLE ld_result ERROR_QUIET)
+endif()
+if(ld_verbose MATCHES "^GNU ld")
   string(REGEX MATCH "\n=+\n(.*)\n=+\n" ld_script_block "${ld_verbose}")
   set(ld_script "${CMAKE_MATCH_1}")
   set(keep_all "KEEP(*(.eh_frame*))")
@@ -30,8 +34,20 @@ function(project_shipped_program target)
     VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     VERSION_MINOR=${PROJECT_VERSION_MINOR}
     VERSION_PATCH=${PROJECT_VERSION_PATCH})
+  if(MSVC)
+    # MSVC's linker writes a manifest of its own into every executable, and a second one
+    # from the .rc would be a duplicate resource. So the program's <target>.manifest goes to
+    # the linker as a source, merged into the linker's (by the manifest tool in Visual
+    # Studio, by CMake's link step with mt for Ninja and NMake), and the .rc leaves its own
+    # out. The program's manifest alone says how it runs elevated: no UAC entry from the linker.
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${target}.manifest)
+    target_compile_definitions(${target} PRIVATE PROJECT_LINKER_MANIFEST)
+    target_link_options(${target} PRIVATE /MANIFESTUAC:NO)
+  endif()
   if(PROJECT_GC_LINKER_SCRIPT)
     target_link_options(${target} PRIVATE
       $<$<CONFIG:MinSizeRel,Release>:-Wl,-T,${PROJECT_GC_LINKER_SCRIPT}>)
   endif()
+  # The release package holds the programs side by side at its top (cmake/Package.cmake).
+  install(TARGETS ${target} RUNTIME DESTINATION .)
 endfunction()

@@ -20,7 +20,7 @@ OUT="$ROOT/docs/benchmarks.md"
 
 say() { printf '==> %s\n' "$*"; }
 
-PROGRAMS="$BUILD/bench/startup/programs.sh"
+PROGRAMS="$BUILD/bench/startup/programs-MinSizeRel.sh" # the release build is measured
 [ -f "$PROGRAMS" ] || { echo "bench: $PROGRAMS is missing; build first" >&2; exit 1; }
 STASHRUN="" BITPANEL="" REGISTRY_BENCH=""
 # shellcheck source=/dev/null

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The release ZIP, made by cpack, unpacked and used: stashrun.exe from it starts the
+# stand-in archiver, bitpanel.exe from it shows its panel and closes on Esc. Run by CTest as
+#   package_e2e.sh CPACK CPACK_CONFIG CONFIG PACKAGE_NAME STASHRUN_EXE BITPANEL_EXE
+#                  STANDIN_EXE PANEL_READER_EXE SCRATCH_DIR
+# with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script.
+set -euo pipefail
+cpack=$1 cpack_config=$2 config=$3 name=$4 built_stashrun=$5 built_bitpanel=$6
+standin=$7 reader=$8 scratch=$9
+: "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
+export WINEDEBUG=-all
+# The unpacked programs find what they need in their own folder, or not at all.
+unset WINEPATH
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=../stashrun/backup_helpers.sh
+source "$here/../stashrun/backup_helpers.sh"
+# shellcheck source=../bitpanel/panel_session.sh
+source "$here/../bitpanel/panel_session.sh" # also fail()
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+"$cpack" --config "$cpack_config" -C "$config" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; fail "cpack failed"; }
+zip="$scratch/cpack/$name.zip"
+[ -f "$zip" ] || fail "no $name.zip"
+(cd "$scratch" && cmake -E tar xf "$zip")
+unpacked="$scratch/$name"
+for f in stashrun.exe bitpanel.exe README.txt README.md; do
+    [ -f "$unpacked/$f" ] || fail "the package has no $f"
+done
+cmp -s "$unpacked/stashrun.exe" "$built_stashrun" || fail "stashrun.exe is not this build's"
+cmp -s "$unpacked/bitpanel.exe" "$built_bitpanel" || fail "bitpanel.exe is not this build's"
+grep -q "^    4  any other error stopped the run" <(tr -d '\r' <"$unpacked/README.txt") ||
+    fail "README.txt lists no exit statuses"
+echo "ok   $name.zip made and unpacked: $(cd "$unpacked" && ls | tr '\n' ' ')"
+
+# The test's own helpers are programs of this build too: they run from one folder with the
+# package's runtime DLLs, if it has any.
+tools="$scratch/tools"
+mkdir -p "$tools"
+cp "$standin" "$tools/WinRAR.exe"
+cp "$reader" "$tools/panel_reader.exe"
+find "$unpacked" -maxdepth 1 -name '*.dll' -exec cp {} "$tools/" \;
+reader="$tools/panel_reader.exe"
+
+# --- stashrun.exe from the package, against the stand-in archiver ---------------------------
+saved="$scratch/saved-archiver-key.reg"
+save_key "$ARCHIVER_KEY" "$saved"
+trap 'restore_key "$ARCHIVER_KEY" "$saved"' EXIT
+record="$tools/archiver-record.txt"
+register_archiver "$(winepath -w "$tools/WinRAR.exe" 2>/dev/null)"
+work="$scratch/folder to back up"
+mkdir -p "$work"
+printf 'one\r\n' >"$work/a.txt"
+run_stashrun "$unpacked/stashrun.exe" "$work"
+[ -z "$BOX_SEEN" ] || fail "stashrun showed a message box"
+[ "$RUN_STATUS" = 0 ] || fail "stashrun exited with status $RUN_STATUS"
+wait_for_line "$record" finished 20 || fail "the archiver did not run to its end"
+[ "$(record_field "$record" currentdir)" = "$(winepath -w "$work" 2>/dev/null)" ] ||
+    fail "the archiver ran in $(record_field "$record" currentdir)"
+echo "ok   stashrun.exe from the package started the archiver in the folder, status 0"
+restore_key "$ARCHIVER_KEY" "$saved"
+trap - EXIT
+
+# --- bitpanel.exe from the package: shown, then closed --------------------------------------
+panel="$unpacked/bitpanel.exe"
+start_panel
+[ "$(field topmost)" = 1 ] || fail "the panel is not topmost"
+close_with Escape
+trap - EXIT
+echo "ok   bitpanel.exe from the package shown and closed with Esc"
