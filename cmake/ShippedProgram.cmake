@@ -34,6 +34,10 @@ function(project_shipped_program target)
     VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     VERSION_MINOR=${PROJECT_VERSION_MINOR}
     VERSION_PATCH=${PROJECT_VERSION_PATCH})
+  # windres reads <target>.manifest through the .rc, but CMake does not see that: a changed
+  # manifest rebuilds the .rc.
+  set_source_files_properties(${target}.rc PROPERTIES
+    OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${target}.manifest)
   if(MSVC)
     # MSVC's linker writes a manifest of its own into every executable, and a second one
     # from the .rc would be a duplicate resource. So the program's <target>.manifest goes to
