@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -114,6 +116,22 @@ TEST_F(BackupRun, ReadingsOnEitherSideOfMidnightEachGiveOneConsistentName) {
         EXPECT_NE(fake.started[0].find(run.archive), std::wstring::npos) << Narrow(fake.started[0]);
         EXPECT_EQ(fake.clockReadings, 1u);
     }
+}
+
+TEST_F(BackupRun, AClockThatTurnsOverBetweenReadingsGivesTheFirstReadingsName) {
+    // Each reading of this clock is the next of these: the day ends between the two. Date
+    // and hour from two readings would give "2002_12_31 @ 00h", 24 hours off.
+    RunPlatform platform = FakePlatform();
+    platform.GetLocalTime = [] {
+        static const SYSTEMTIME readings[] = {At(2002, 12, 31, 23, 59, 59, 999),
+                                              At(2003, 1, 1, 0, 0, 0, 0)};
+        return readings[std::min<size_t>(fake.clockReadings++, std::size(readings) - 1)];
+    };
+    ASSERT_EQ(RunBackup(platform), ExitStatus::ArchiverStarted);
+    ASSERT_EQ(fake.started.size(), 1u);
+    EXPECT_NE(fake.started[0].find(L"\"backup_2002_12_31 @ 23h by OFFICE1\""), std::wstring::npos)
+        << Narrow(fake.started[0]);
+    EXPECT_EQ(fake.clockReadings, 1u);
 }
 
 TEST_F(BackupRun, TwoRunsInTheSameHourStartTheSameLine) {
