@@ -68,7 +68,7 @@ fi
 case "$RUN_STATUS" in
     0) meaning="the archiver was started" ;;
     1) meaning="no archiver registered" ;;
-    2) meaning="the archiver could not be started" ;;
+    2) meaning="the registered path is not a full path, or could not be started" ;;
     3) meaning="system information unavailable" ;;
     5) meaning="a name would not reach the archiver exactly" ;;
     *) meaning="unexpected failure" ;;
