@@ -44,7 +44,12 @@ TEST(RealSystemInfo, EveryPropertyMatchesItsRawCall) {
 
     OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof(version);
-    ASSERT_TRUE(GetVersionExA(&version));
+    // The call the class makes, which newer SDKs mark deprecated (MSVC's C4996).
+#ifdef _MSC_VER
+#pragma warning(suppress : 4996)
+#endif
+    const BOOL versionRead = GetVersionExA(&version);
+    ASSERT_TRUE(versionRead);
     const std::string versionText = std::to_string(version.dwMajorVersion) + "." +
                                     std::to_string(version.dwMinorVersion) + " (Build " +
                                     std::to_string(version.dwBuildNumber) + ")";
