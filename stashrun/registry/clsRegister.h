@@ -9,7 +9,11 @@
 // absent count or listing). A look-alike is never put in its place (U+FF3C is not taken as
 // a backslash) and a name is never cut short at a NUL. Data converts without best fit: a
 // character that the code page cannot represent is stored as its default character ('?').
-// Under a UTF-8 code page everything converts.
+// What the class reads back, value data and the names that the enumerations give, the "A"
+// functions convert themselves, with best fit: under code page 1252 U+FF3C comes back as
+// '\' and fullwidth letters as ASCII, and a character without a look-alike as '?'. Such a
+// name may name another key or value than the one it was read from. Under a UTF-8 code page
+// everything converts, both ways.
 //
 // The caller's hKey is never closed. For an empty path RegOpenKeyA and RegCreateKeyA hand
 // back hKey itself without looking at it, so the class takes it as the opened key only when
