@@ -1,7 +1,9 @@
 #pragma once
 // clsSystemInfo: a snapshot of operating system, processor, memory and shell-library
 // version, taken at construction, plus the computer name (asked once, then cached) and the
-// Windows directories (asked on every read).
+// Windows directories (asked on every read). The texts come from the "A" functions, which
+// give them in the process code page: a character it cannot carry (a computer name in
+// Cyrillic under code page 1252) comes back as a look-alike or '?'.
 
 #include <cstdint>
 #include <stdexcept>
