@@ -26,8 +26,9 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 say() { printf '==> %s\n' "$*"; }
 
 # --- packages -----------------------------------------------------------------------------
-PACKAGES=(g++-mingw-w64-i686 clang lld wine wine32:i386 xvfb xdotool imagemagick cmake ninja-build
-    googletest)
+# clang's build archives its libraries with llvm-ar (package llvm) and links with lld.
+PACKAGES=(g++-mingw-w64-i686 clang lld llvm wine wine32:i386 xvfb xdotool imagemagick cmake
+    ninja-build googletest)
 
 ensure_packages() {
     local missing=() p

@@ -66,10 +66,6 @@ int Form::ScaleWidth() const {
     return PixelsToTwips(ClientPixels().right, ScreenDpi().x);
 }
 
-int Form::ScaleHeight() const {
-    return PixelsToTwips(ClientPixels().bottom, ScreenDpi().y);
-}
-
 int Form::TextHeight(const std::wstring& text) const {
     const WindowDC dc(hwnd_);
     const Selection selectFont(dc, font_);

@@ -26,9 +26,8 @@ class Form : public Window {
     Form(const std::wstring& caption, int widthTwips, int heightTwips);
     ~Form();
 
-    // The client area, in twips.
+    // The client area's width, in twips.
     [[nodiscard]] int ScaleWidth() const;
-    [[nodiscard]] int ScaleHeight() const;
     // The height of a text in the form's own font, in twips.
     [[nodiscard]] int TextHeight(const std::wstring& text) const;
 

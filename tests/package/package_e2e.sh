@@ -30,8 +30,11 @@ for f in stashrun.exe bitpanel.exe README.txt README.md; do
 done
 cmp -s "$unpacked/stashrun.exe" "$built_stashrun" || fail "stashrun.exe is not this build's"
 cmp -s "$unpacked/bitpanel.exe" "$built_bitpanel" || fail "bitpanel.exe is not this build's"
-grep -q "^    4  any other error stopped the run" <(tr -d '\r' <"$unpacked/README.txt") ||
-    fail "README.txt lists no exit statuses"
+# README.txt lists stashrun's exit statuses, every one of the README's table and no other.
+listed=$(tr -d '\r' <"$unpacked/README.txt" | sed -n 's/^    \([0-9]\)  .*/\1/p' | tr '\n' ' ')
+documented=$(sed -n 's/^| \([0-9]\) | .*/\1/p' "$unpacked/README.md" | tr '\n' ' ')
+[ -n "$documented" ] && [ "$listed" = "$documented" ] ||
+    fail "README.txt lists the exit statuses '$listed', the README '$documented'"
 echo "ok   $name.zip made and unpacked: $(cd "$unpacked" && ls | tr '\n' ' ')"
 
 # The test's own helpers are programs of this build too: they run from one folder with the
