@@ -11,12 +11,16 @@ namespace {
 // GetVersionExA stays although newer SDKs mark it deprecated (MSVC's C4996): the OS table
 // works on the version numbers it reports, and the version-helper functions that replace
 // it give no numbers, only answers to "at least this version?".
-BOOL WINAPI GetVersionExAnsi(LPOSVERSIONINFOA info) {
 #ifdef _MSC_VER
-#pragma warning(suppress : 4996)
+#pragma warning(push)
+#pragma warning(disable : 4996)
 #endif
+BOOL WINAPI GetVersionExAnsi(LPOSVERSIONINFOA info) {
     return ::GetVersionExA(info);
 }
+#ifdef _MSC_VER
+#pragma warning(pop)
+#endif
 
 } // namespace
 

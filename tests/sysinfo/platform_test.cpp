@@ -46,9 +46,13 @@ TEST(RealSystemInfo, EveryPropertyMatchesItsRawCall) {
     version.dwOSVersionInfoSize = sizeof(version);
     // The call the class makes, which newer SDKs mark deprecated (MSVC's C4996).
 #ifdef _MSC_VER
-#pragma warning(suppress : 4996)
+#pragma warning(push)
+#pragma warning(disable : 4996)
 #endif
     const BOOL versionRead = GetVersionExA(&version);
+#ifdef _MSC_VER
+#pragma warning(pop)
+#endif
     ASSERT_TRUE(versionRead);
     const std::string versionText = std::to_string(version.dwMajorVersion) + "." +
                                     std::to_string(version.dwMinorVersion) + " (Build " +
