@@ -4,7 +4,14 @@
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-i686.cmake)
 
 set(triple i686-w64-mingw32)
-set(gcc_dir /usr/lib/gcc/${triple}/12-posix)
+# The MinGW GCC's own folder (/usr/lib/gcc/i686-w64-mingw32/<version>-posix on Debian), as
+# that compiler reports it: its C++ headers, crtbegin.o and runtime libraries are used.
+execute_process(COMMAND i686-w64-mingw32-g++-posix -print-libgcc-file-name
+                OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE libgcc_result)
+if(NOT libgcc_result EQUAL 0 OR NOT EXISTS "${libgcc}")
+  message(FATAL_ERROR "The clang build needs the MinGW-w64 GCC (i686-w64-mingw32-g++-posix)")
+endif()
+get_filename_component(gcc_dir "${libgcc}" DIRECTORY)
 
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
