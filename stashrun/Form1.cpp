@@ -24,14 +24,14 @@ Check SameName(const std::wstring& what, const std::wstring& ansiForm,
 }
 
 // The registered value as a program to start: there, a plain string, the real name, and a
-// full path.
-Check CheckArchiver(const RunPlatform& platform, const std::wstring& registered) {
+// full path. `path` is the value without its blanks and quotes (UnquotedPath).
+Check CheckArchiver(const RunPlatform& platform, const std::wstring& registered,
+                    const std::wstring& path) {
     const RegisteredValue value = platform.RegQueryValueExW();
     if (registered.empty() && value.found && value.type != REG_SZ)
         return Failure{ExitStatus::ArchiverNotRegistered, NotPlainPathText(value.type)};
     if (const Check failure = SameName(L"archiver's path", registered, value.text))
         return failure;
-    const std::wstring path = UnquotedPath(registered);
     if (path.empty()) // names no program: there is nothing to start
         return Failure{ExitStatus::ArchiverNotRegistered, NotRegisteredText()};
     if (!IsFullPath(path))
@@ -53,6 +53,7 @@ void ReportFailure(const RunPlatform& platform, const std::wstring& text) {
 
 ExitStatus RunBackup(const RunPlatform& platform) {
     const std::wstring registered = platform.LoadFromReg();
+    const std::wstring archiver = UnquotedPath(registered);
     const std::wstring workDir = platform.GetCurrentDir();
     const SYSTEMTIME now = platform.GetLocalTime(); // the date and the hour of one reading
     const std::optional<std::wstring> computer = platform.ComputerName();
@@ -61,13 +62,12 @@ ExitStatus RunBackup(const RunPlatform& platform) {
 
     // Each name the command line holds must be the real one; the first that is not ends the run.
     for (const Check& failure :
-         {CheckArchiver(platform, registered),
+         {CheckArchiver(platform, registered, archiver),
           SameName(L"folder to back up", workDir, platform.GetCurrentDirectoryW()),
           SameName(L"computer's name", *computer, platform.GetComputerNameW())})
         if (failure)
             return Fail(platform, *failure);
 
-    const std::wstring archiver = UnquotedPath(registered);
     const std::optional<std::wstring> commandLine =
         ComposeCommandLine(archiver, workDir, DateText(now), HourText(now), *computer);
     if (!commandLine)
