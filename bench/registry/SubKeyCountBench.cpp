@@ -13,6 +13,7 @@
 //   listing1000_by_position_s=<seconds> listing1000_subkeynames_ms=<median milliseconds>
 #include "stashrun/mdlAnsi.h"
 #include "stashrun/registry/clsRegister.h"
+#include "tests/Handles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,14 +44,15 @@ double Median(std::vector<double> samples) {
 }
 
 int EnumLoop(const std::string& path, bool handOver) {
-    HKEY key = nullptr;
-    if (RegOpenKeyA(HKEY_CURRENT_USER, path.c_str(), &key) != ERROR_SUCCESS)
+    HKEY opened = nullptr;
+    if (RegOpenKeyA(HKEY_CURRENT_USER, path.c_str(), &opened) != ERROR_SUCCESS)
         return -1;
+    const UniqueKey key(opened);
     int count = 0;
     for (;;) {
         char name[255];
         std::fill(std::begin(name), std::end(name), ' ');
-        if (RegEnumKeyA(key, static_cast<DWORD>(count), name, sizeof name) != ERROR_SUCCESS)
+        if (RegEnumKeyA(key.get(), static_cast<DWORD>(count), name, sizeof name) != ERROR_SUCCESS)
             break;
         ++count;
         if (handOver) {
@@ -61,28 +63,30 @@ int EnumLoop(const std::string& path, bool handOver) {
             }
         }
     }
-    RegCloseKey(key);
     return count;
 }
 
 // HKEY_CURRENT_USER\<path> with `count` subkeys key00000, key00001, ...; false if it cannot
 // be made.
+UniqueKey CreateKey(HKEY parent, const char* path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(parent, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return nullptr;
+    return UniqueKey(key);
+}
+
 bool MakeKeyWithSubkeys(const std::string& path, int count) {
-    HKEY parent = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &parent, nullptr) != ERROR_SUCCESS) {
+    const UniqueKey parent = CreateKey(HKEY_CURRENT_USER, path.c_str());
+    if (!parent) {
         std::fprintf(stderr, "cannot create HKCU\\%s\n", path.c_str());
         return false;
     }
     for (int i = 0; i < count; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "key%05d", i);
-        HKEY child = nullptr;
-        if (RegCreateKeyExA(parent, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child,
-                            nullptr) == ERROR_SUCCESS)
-            RegCloseKey(child);
+        CreateKey(parent.get(), name); // made, and closed again at once
     }
-    RegCloseKey(parent);
     return true;
 }
 

@@ -2,10 +2,9 @@
 
 const RegistryPlatform& RealRegistryPlatform() noexcept {
     static const RegistryPlatform real = {
-        ::RegOpenKeyA,      ::RegCreateKeyA,    ::RegQueryInfoKeyA, ::RegQueryValueExA,
-        ::RegSetValueExA,   ::RegDeleteKeyA,    ::RegDeleteValueA,  ::RegCloseKey,
-        ::RegEnumKeyA,      ::RegEnumValueA,    ::GetTickCount,     ::PeekMessageA,
-        ::TranslateMessage, ::DispatchMessageA,
+        ::RegOpenKeyA,    ::RegCreateKeyA, ::RegQueryInfoKeyA, ::RegQueryValueExA,
+        ::RegSetValueExA, ::RegDeleteKeyA, ::RegDeleteValueA,  ::RegCloseKey,
+        ::RegEnumKeyA,    ::RegEnumValueA,
     };
     return real;
 }

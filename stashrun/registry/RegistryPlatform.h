@@ -1,9 +1,10 @@
 #pragma once
-// The platform calls that clsRegister makes, as a table of plain function pointers: the
-// advapi32 "A" registry functions, and the user32 and kernel32 calls of the hand-over to
-// the window event loop. The program uses RealRegistryPlatform(); a test builds a table of
-// its own (usually a copy of the real one with single entries replaced) to force faults or
-// count calls, and hands it to clsRegister's constructor. The table holds no state.
+// The registry calls that clsRegister makes, as a table of plain function pointers: the
+// advapi32 "A" registry functions. The program uses RealRegistryPlatform(); a test builds a
+// table of its own (usually a copy of the real one with single entries replaced) to force
+// faults or count calls and handles, and hands it to clsRegister's constructor. The table
+// holds no state. The hand-over to the window event loop is not in it: it calls the real
+// functions, and a test sees it through real windows and messages.
 
 #include <windows.h>
 
@@ -21,12 +22,6 @@ struct RegistryPlatform {
     LONG(WINAPI* RegCloseKey)(HKEY);
     LONG(WINAPI* RegEnumKeyA)(HKEY, DWORD, LPSTR, DWORD);
     LONG(WINAPI* RegEnumValueA)(HKEY, DWORD, LPSTR, LPDWORD, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
-
-    // The hand-over: the message clock at its start, then the waiting messages.
-    DWORD(WINAPI* GetTickCount)();
-    BOOL(WINAPI* PeekMessageA)(LPMSG, HWND, UINT, UINT, UINT);
-    BOOL(WINAPI* TranslateMessage)(const MSG*);
-    LRESULT(WINAPI* DispatchMessageA)(const MSG*);
 };
 
 // The real functions, one constant table for the whole process.

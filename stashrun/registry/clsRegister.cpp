@@ -121,19 +121,19 @@ enum class QueueLeft { Nothing, Newer, Quit };
 
 // Dispatches the messages that `filter` (0 or a PM_QS_ mask) lets through, from the front of
 // the queue, for as long as they are stamped no later than `start`. Tells what stopped it.
-QueueLeft DispatchStampedUpTo(const Platform& platform, DWORD start, UINT filter) {
+QueueLeft DispatchStampedUpTo(DWORD start, UINT filter) {
     MSG msg;
-    while (platform.PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | filter)) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | filter)) {
         if (msg.message == WM_QUIT)
             return QueueLeft::Quit; // belongs to the program's own message loop
         // Later than the start (by the difference, so that the clock may wrap): posted after
         // the hand-over began, and left for the next one.
         if (static_cast<LONG>(msg.time - start) > 0)
             return QueueLeft::Newer;
-        if (!platform.PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | filter))
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | filter))
             break;
-        platform.TranslateMessage(&msg);
-        platform.DispatchMessageA(&msg);
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
     }
     return QueueLeft::Nothing;
 }
@@ -142,13 +142,13 @@ QueueLeft DispatchStampedUpTo(const Platform& platform, DWORD start, UINT filter
 // never waits. Posted messages come first, as Windows orders them; if newer posted messages
 // are left at the front, the waiting input behind them goes next, so that a handler that
 // keeps posting cannot hold keyboard and mouse input back.
-void HandOver(const Platform& platform) {
+void HandOver() {
     if (handingOver)
         return;
     const HandOverScope scope;
-    const DWORD start = platform.GetTickCount(); // the clock that stamps MSG::time
-    if (DispatchStampedUpTo(platform, start, 0) == QueueLeft::Newer)
-        DispatchStampedUpTo(platform, start, PM_QS_INPUT);
+    const DWORD start = GetTickCount(); // the clock that stamps MSG::time
+    if (DispatchStampedUpTo(start, 0) == QueueLeft::Newer)
+        DispatchStampedUpTo(start, PM_QS_INPUT);
 }
 
 // --- walks ---------------------------------------------------------------------------------
@@ -197,7 +197,7 @@ int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted, V
         visit(entry);
         if (read == wanted)
             break;
-        HandOver(platform);
+        HandOver();
     }
     return read;
 }

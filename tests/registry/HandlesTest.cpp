@@ -24,11 +24,7 @@ class Handles : public ScratchKey {
         MakeKey(scratch, "work\\a");
         MakeKey(scratch, "work\\b");
         reg.SaveToReg(HKEY_CURRENT_USER, Below(L"work"), L"v", L"t");
-        ASSERT_EQ(RegOpenKeyExA(scratch, "work", 0, KEY_ALL_ACCESS, &work), ERROR_SUCCESS);
-    }
-    void TearDown() override {
-        RegCloseKey(work);
-        ScratchKey::TearDown();
+        work = Held("work");
     }
     // A path below the scratch key for the operations that get HKEY_CURRENT_USER.
     std::wstring Target(const std::wstring& path) const {
@@ -87,29 +83,29 @@ TEST_F(Handles, CallersOwnKeyStillWorksAfterAnEmptyPath) {
 
 TEST_F(Handles, DeadHandleWithAnEmptyPathIsAKeyThatCannotBeOpened) {
     // The platform hands any handle back for an empty path; none of these is a key.
-    HKEY deleted = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(scratch, "doomed", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &deleted,
-                              nullptr),
-              ERROR_SUCCESS);
+    const UniqueKey deleted = CreateRawKey(scratch, "doomed");
+    ASSERT_TRUE(deleted);
     ASSERT_EQ(RegDeleteKeyA(scratch, "doomed"), ERROR_SUCCESS);
     const auto before = TreeBelow(scratch);
     // Closed last, so that no key opened since can have been given the same handle.
     HKEY closed = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(scratch, "work", 0, KEY_ALL_ACCESS, &closed), ERROR_SUCCESS);
-    RegCloseKey(closed);
+    {
+        const UniqueKey opened = OpenRawKey(scratch, "work");
+        ASSERT_TRUE(opened);
+        closed = opened.get();
+    } // closed here
     const struct {
         const char* what;
         HKEY key;
     } cases[] = {
         {"a closed handle", closed},
         {"a made-up handle", reinterpret_cast<HKEY>(static_cast<uintptr_t>(0xDEADBEE0))},
-        {"a handle to a deleted key", deleted},
+        {"a handle to a deleted key", deleted.get()},
     };
     for (const auto& c : cases) {
         for (const auto& op : kOperations)
             EXPECT_EQ(op.call(reg, c.key, L"", L"v"), op.failure) << op.name << " on " << c.what;
     }
-    RegCloseKey(deleted);
     EXPECT_EQ(TreeBelow(scratch), before);
 }
 

@@ -24,14 +24,14 @@ void ScratchKey::SetUp() {
     scratchPath = L"Software\\stashrun_test_" + std::to_wstring(GetCurrentProcessId());
     const std::string path = ToAnsi(scratchPath);
     RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str()); // left over from a crashed run
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &scratch, nullptr),
-              ERROR_SUCCESS);
+    held_.push_back(CreateRawKey(HKEY_CURRENT_USER, path));
+    scratch = held_.back().get();
+    ASSERT_NE(scratch, nullptr) << "cannot create HKEY_CURRENT_USER\\" << path;
 }
 
 void ScratchKey::TearDown() {
-    if (scratch != nullptr)
-        RegCloseKey(scratch);
+    held_.clear();
+    scratch = nullptr;
     if (!scratchPath.empty()) // an empty path would name HKEY_CURRENT_USER itself
         RegDeleteTreeA(HKEY_CURRENT_USER, ToAnsi(scratchPath).c_str());
 }
@@ -41,12 +41,28 @@ std::wstring ScratchKey::Below(const std::wstring& child) const {
 }
 
 void ScratchKey::MakeKey(HKEY parent, const std::string& name) const {
+    EXPECT_TRUE(CreateRawKey(parent, name)) << "name of " << name.size() << " characters";
+}
+
+HKEY ScratchKey::Held(const std::string& child) {
+    held_.push_back(CreateRawKey(scratch, child));
+    EXPECT_TRUE(held_.back()) << "cannot create " << child;
+    return held_.back().get();
+}
+
+UniqueKey OpenRawKey(HKEY parent, const std::string& path) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(parent, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS)
-        << "name of " << name.size() << " characters";
-    RegCloseKey(key);
+    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return nullptr;
+    return UniqueKey(key);
+}
+
+UniqueKey CreateRawKey(HKEY parent, const std::string& path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(parent, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return UniqueKey(key);
 }
 
 // --- raw values -----------------------------------------------------------------------------
@@ -110,13 +126,13 @@ void AddTree(HKEY key, const std::wstring& path, std::map<std::wstring, std::str
             ERROR_SUCCESS)
             break;
         const std::wstring child(name, nameSize);
-        HKEY sub = nullptr;
-        if (RegOpenKeyExW(key, child.c_str(), 0, KEY_READ, &sub) != ERROR_SUCCESS) {
+        HKEY opened = nullptr;
+        if (RegOpenKeyExW(key, child.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
             tree[path + L"\\" + child] = "cannot be opened";
             continue;
         }
-        AddTree(sub, path.empty() ? child : path + L"\\" + child, tree);
-        RegCloseKey(sub);
+        const UniqueKey sub(opened);
+        AddTree(sub.get(), path.empty() ? child : path + L"\\" + child, tree);
     }
 }
 
@@ -173,14 +189,15 @@ MessageWindow::MessageWindow(std::function<void()> onMessage, Kind kind)
     wc.lpszClassName = "RegistryTestWindow";
     RegisterClassA(&wc);
     if (kind == Kind::MessageOnly) {
-        hwnd_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                wc.hInstance, this);
+        window_.reset(CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      wc.hInstance, this));
         return;
     }
-    hwnd_ = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "registry test", WS_POPUP | WS_VISIBLE,
-                            0, 0, 64, 64, nullptr, nullptr, wc.hInstance, this);
-    SetForegroundWindow(hwnd_);
-    SetFocus(hwnd_);
+    window_.reset(CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "registry test",
+                                  WS_POPUP | WS_VISIBLE, 0, 0, 64, 64, nullptr, nullptr,
+                                  wc.hInstance, this));
+    SetForegroundWindow(window_.get());
+    SetFocus(window_.get());
     MSG msg; // activation and painting, before the test posts anything
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&msg);
@@ -191,11 +208,10 @@ MessageWindow::~MessageWindow() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
-    DestroyWindow(hwnd_);
 }
 
 void MessageWindow::Post() const {
-    ASSERT_TRUE(PostMessageA(hwnd_, WM_APP, 0, 0));
+    ASSERT_TRUE(PostMessageA(window_.get(), WM_APP, 0, 0));
 }
 
 LRESULT CALLBACK MessageWindow::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -271,11 +287,6 @@ LONG WINAPI EnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
     return real.RegEnumValueA(key, index, name, nameSize, reserved, type, data, dataSize);
 }
 
-DWORD WINAPI TickCount() {
-    ++active->handOvers;
-    return real.GetTickCount();
-}
-
 } // namespace
 
 RecordingPlatform::RecordingPlatform() : table_(real) {
@@ -286,7 +297,6 @@ RecordingPlatform::RecordingPlatform() : table_(real) {
     table_.RegCloseKey = Close;
     table_.RegEnumKeyA = EnumKey;
     table_.RegEnumValueA = EnumValue;
-    table_.GetTickCount = TickCount;
     active = this;
 }
 
@@ -320,44 +330,44 @@ using Text = const std::wstring&;
 } // namespace
 
 const std::vector<Operation> kOperations = {
-    {"CreateRegKey", false, "false",
+    {"CreateRegKey", false, false, "false",
      [](Reg r, HKEY k, Text p, Text) { return Shown(r.CreateRegKey(k, p)); }},
-    {"LoadFromReg", true, "\"\"",
+    {"LoadFromReg", true, false, "\"\"",
      [](Reg r, HKEY k, Text p, Text v) { return Shown(r.LoadFromReg(k, p, v)); }},
-    {"SaveToReg", true, "-",
+    {"SaveToReg", true, false, "-",
      [](Reg r, HKEY k, Text p, Text v) {
          r.SaveToReg(k, p, v, L"written");
          return std::string("-");
      }},
-    {"ReadRegWord", true, "0",
+    {"ReadRegWord", true, false, "0",
      [](Reg r, HKEY k, Text p, Text v) { return Shown(r.ReadRegWord(k, p, v)); }},
-    {"SaveRegWord", true, "-",
+    {"SaveRegWord", true, false, "-",
      [](Reg r, HKEY k, Text p, Text v) {
          r.SaveRegWord(k, p, v, 9);
          return std::string("-");
      }},
-    {"DeleteRegKey", false, "-",
+    {"DeleteRegKey", false, false, "-",
      [](Reg r, HKEY k, Text p, Text) {
          r.DeleteRegKey(k, p);
          return std::string("-");
      }},
-    {"DeleteRegValue", true, "-",
+    {"DeleteRegValue", true, false, "-",
      [](Reg r, HKEY k, Text p, Text v) {
          r.DeleteRegValue(k, p, v);
          return std::string("-");
      }},
-    {"SubKeyCount", false, "absent",
+    {"SubKeyCount", false, true, "absent",
      [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubKeyCount(k, p)); }},
-    {"SubKeyName", false, "\"\"",
+    {"SubKeyName", false, true, "\"\"",
      [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubKeyName(k, p, 1)); }},
-    {"SubValueCount", false, "0",
+    {"SubValueCount", false, true, "0",
      [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubValueCount(k, p)); }},
-    {"SubValueName", false, "\"\"",
+    {"SubValueName", false, true, "\"\"",
      [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubValueName(k, p, 1)); }},
-    {"SubValueType", false, "\"\"",
+    {"SubValueType", false, true, "\"\"",
      [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubValueType(k, p, 1)); }},
-    {"SubKeyNames", false, "absent",
+    {"SubKeyNames", false, true, "absent",
      [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubKeyNames(k, p)); }},
-    {"SubValueEntries", false, "absent",
+    {"SubValueEntries", false, true, "absent",
      [](Reg r, HKEY k, Text p, Text) { return Shown(r.SubValueEntries(k, p)); }},
 };

@@ -6,6 +6,7 @@
 
 #include "stashrun/registry/RegistryPlatform.h"
 #include "stashrun/registry/clsRegister.h"
+#include "tests/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,22 @@ class ScratchKey : public ::testing::Test {
     [[nodiscard]] std::wstring Below(const std::wstring& child) const;
     // Creates a subkey of `parent` (relative to the open parent, so long names work).
     void MakeKey(HKEY parent, const std::string& name) const;
+    // An open handle to scratch\`child`, created if missing; the fixture closes it before the
+    // scratch key goes.
+    [[nodiscard]] HKEY Held(const std::string& child);
 
-    HKEY scratch = nullptr;
+    HKEY scratch = nullptr; // held by the fixture
     std::wstring scratchPath;
     clsRegister reg;
+
+  private:
+    std::vector<UniqueKey> held_; // the scratch key first
 };
+
+// `path` below `parent` with all access, opened or (CreateRawKey) created with every missing
+// level; an empty owner when the platform refuses.
+[[nodiscard]] UniqueKey OpenRawKey(HKEY parent, const std::string& path);
+[[nodiscard]] UniqueKey CreateRawKey(HKEY parent, const std::string& path);
 
 // Stores a value exactly as given, through NtSetValueKey: string types take UTF-16 bytes and
 // get no terminator added (RegSetValueExA would append a NUL to REG_SZ data).
@@ -59,6 +71,7 @@ struct RawValue {
 struct Operation {
     const char* name;
     bool takesValueName;
+    bool walks;          // an enumeration: walks the key position by position
     std::string failure; // the result when the operation does nothing
     std::function<std::string(const clsRegister&, HKEY key, const std::wstring& path,
                               const std::wstring& valueName)>
@@ -72,6 +85,9 @@ extern const std::vector<Operation> kOperations;
 // for each, and counts the WM_KEYDOWN messages. Message-only, or, where keyboard input must
 // reach it, a small visible top-level window that asks for the keyboard focus. Whatever is
 // left in the thread's queue is removed, undispatched, when it goes.
+//
+// A walk's hand-overs show through such a window: a message waiting when the walk begins is
+// dispatched by its first hand-over, and a handler that posts again is seen by the later ones.
 class MessageWindow {
   public:
     enum class Kind { MessageOnly, Focused };
@@ -81,7 +97,7 @@ class MessageWindow {
     MessageWindow& operator=(const MessageWindow&) = delete;
 
     void Post() const;
-    [[nodiscard]] bool HasFocus() const { return GetFocus() == hwnd_; }
+    [[nodiscard]] bool HasFocus() const { return GetFocus() == window_.get(); }
 
     int received = 0;
     int keysDown = 0;
@@ -89,7 +105,7 @@ class MessageWindow {
   private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     std::function<void()> onMessage_;
-    HWND hwnd_ = nullptr;
+    UniqueWindow window_;
 };
 
 // A substitute platform that passes every call on to the real one and records it. Its
@@ -117,7 +133,6 @@ struct RecordingPlatform {
     int queries = 0;
     int sets = 0;
     int enumerations = 0;
-    int handOvers = 0; // each hand-over reads the message clock once, at its start
 
   private:
     RegistryPlatform table_;

@@ -36,8 +36,7 @@ class HostileText : public ScratchKey {
   protected:
     void SetUp() override {
         ScratchKey::SetUp();
-        MakeKey(scratch, "work");
-        ASSERT_EQ(RegOpenKeyExA(scratch, "work", 0, KEY_ALL_ACCESS, &work), ERROR_SUCCESS);
+        work = Held("work");
         for (const auto* table : {&kNotInTheCodePage, &kWithANul}) {
             for (const Hostile& c : *table) {
                 Store(work, c.victim);
@@ -45,18 +44,14 @@ class HostileText : public ScratchKey {
                     Store(work, L"v");
                     continue;
                 }
-                HKEY key = nullptr;
+                HKEY created = nullptr;
                 ASSERT_EQ(RegCreateKeyExW(work, c.victim.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                          nullptr, &key, nullptr),
+                                          nullptr, &created, nullptr),
                           ERROR_SUCCESS);
-                Store(key, L"v");
-                RegCloseKey(key);
+                const UniqueKey key(created);
+                Store(key.get(), L"v");
             }
         }
-    }
-    void TearDown() override {
-        RegCloseKey(work);
-        ScratchKey::TearDown();
     }
     static void Store(HKEY key, const std::wstring& name) {
         const std::wstring data = L"victim data";

@@ -91,11 +91,7 @@ TEST_F(Values, SaveToRegCreatesEveryMissingLevel) {
 
 TEST_F(Values, CreateRegKeyTellsWhetherTheKeyExistsAfterwards) {
     EXPECT_TRUE(reg.CreateRegKey(HKEY_CURRENT_USER, Below(L"new\\child")));
-    HKEY made = nullptr;
-    EXPECT_EQ(
-        RegOpenKeyExA(HKEY_CURRENT_USER, ToAnsi(Below(L"new\\child")).c_str(), 0, KEY_READ, &made),
-        ERROR_SUCCESS);
-    RegCloseKey(made);
+    EXPECT_TRUE(OpenRawKey(HKEY_CURRENT_USER, ToAnsi(Below(L"new\\child"))));
     EXPECT_TRUE(reg.CreateRegKey(HKEY_CURRENT_USER, Below(L"new\\child"))) << "already there";
     // An "A" path longer than the platform takes is refused.
     EXPECT_FALSE(reg.CreateRegKey(HKEY_CURRENT_USER, Below(std::wstring(100000, L'k'))));
@@ -115,10 +111,9 @@ TEST_F(Values, SaveRegWordStoresFourLittleEndianBytes) {
     };
     for (const auto& c : cases) {
         reg.SaveRegWord(HKEY_CURRENT_USER, Below(L"words"), L"n", c.number);
-        HKEY words = nullptr;
-        ASSERT_EQ(RegOpenKeyExA(scratch, "words", 0, KEY_READ, &words), ERROR_SUCCESS);
-        const RawValue stored = ReadRawValue(words, "n");
-        RegCloseKey(words);
+        const UniqueKey words = OpenRawKey(scratch, "words");
+        ASSERT_TRUE(words);
+        const RawValue stored = ReadRawValue(words.get(), "n");
         EXPECT_EQ(stored.type, static_cast<DWORD>(REG_DWORD));
         EXPECT_EQ(stored.bytes, c.bytes) << c.number;
         EXPECT_EQ(reg.ReadRegWord(HKEY_CURRENT_USER, Below(L"words"), L"n"), c.number);
@@ -145,8 +140,7 @@ TEST_F(Values, DeleteRegValueAndDeleteRegKeyRemoveWhatTheyName) {
     reg.DeleteRegValue(HKEY_CURRENT_USER, scratchPath, L"v");
     EXPECT_EQ(ReadRawValue(scratch, "v").status, ERROR_FILE_NOT_FOUND);
     reg.DeleteRegKey(HKEY_CURRENT_USER, Below(L"gone"));
-    HKEY gone = nullptr;
-    EXPECT_NE(RegOpenKeyExA(scratch, "gone", 0, KEY_READ, &gone), ERROR_SUCCESS);
+    EXPECT_FALSE(OpenRawKey(scratch, "gone"));
     EXPECT_EQ(reg.LoadFromReg(HKEY_CURRENT_USER, scratchPath, L"kept"), L"y");
 }
 

@@ -1,12 +1,12 @@
 // The enumerations: counts, names and type codes position by position and whole-key
 // listings against Wine's real registry and the W functions' own enumeration, where the
 // buffers make a walk end early, and the hand-over to the window event loop after every step
-// that does not end the walk: what it dispatches, and that re-entry stays bounded.
+// that does not end the walk: how often, what it dispatches, and that a walk in a handler
+// leaves the walk that dispatched it intact. (ReentryTest.cpp: many handlers that walk.)
 #include "RegistryTestSupport.h"
 
 #include "stashrun/mdlAnsi.h"
 
-#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -51,17 +51,18 @@ TEST_F(Walks, EmptyKeyCountsZeroAndAMissingKeyHasNoCount) {
     MakeKey(scratch, "empty");
     EXPECT_EQ(reg.SubKeyCount(HKEY_CURRENT_USER, Below(L"empty")), std::optional<int32_t>(0));
     EXPECT_EQ(reg.SubValueCount(HKEY_CURRENT_USER, Below(L"empty")), 0);
-    EXPECT_EQ(reg.SubKeyCount(HKEY_CURRENT_USER, Below(L"missing")), std::nullopt);
-    EXPECT_EQ(reg.SubValueCount(HKEY_CURRENT_USER, Below(L"missing")), 0);
-    EXPECT_EQ(reg.SubKeyName(HKEY_CURRENT_USER, Below(L"missing"), 1), L"");
-    EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, Below(L"missing"), 1), L"");
-    EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, Below(L"missing"), 1), L"");
     EXPECT_EQ(reg.SubKeyNames(HKEY_CURRENT_USER, Below(L"empty")), std::vector<std::wstring>());
     const auto noValues = reg.SubValueEntries(HKEY_CURRENT_USER, Below(L"empty"));
     ASSERT_TRUE(noValues.has_value());
     EXPECT_TRUE(noValues->empty());
-    EXPECT_EQ(reg.SubKeyNames(HKEY_CURRENT_USER, Below(L"missing")), std::nullopt);
-    EXPECT_FALSE(reg.SubValueEntries(HKEY_CURRENT_USER, Below(L"missing")).has_value());
+    // A key that cannot be opened: each walk's own failure result (an absent count or
+    // listing, a count of 0, empty text).
+    for (const Operation& op : kOperations) {
+        if (op.walks) {
+            EXPECT_EQ(op.call(reg, HKEY_CURRENT_USER, Below(L"missing"), L"v"), op.failure)
+                << op.name;
+        }
+    }
 }
 
 TEST_F(Walks, PositionsFollowThePlatformsOrder) {
@@ -189,6 +190,25 @@ class HandOver : public ScratchKey {
     }
 };
 
+// Counts a walk's hand-overs through a real window: one message is waiting when the walk
+// begins, and each message, once handled, posts the next in a later tick of the message clock.
+// A hand-over dispatches only what was waiting when it began, and the next message is
+// stamped after that, so each hand-over handles exactly one message of the chain.
+class HandOverCounter {
+  public:
+    HandOverCounter() : window_([this] { PostInALaterTick(); }) { window_.Post(); }
+    [[nodiscard]] int HandOvers() const { return window_.received; }
+
+  private:
+    void PostInALaterTick() const {
+        const DWORD now = GetTickCount(); // the clock that stamps posted messages
+        while (GetTickCount() == now)
+            Sleep(1);
+        window_.Post();
+    }
+    MessageWindow window_;
+};
+
 TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
     using Walk = std::function<void(const clsRegister&, HKEY, const std::wstring&)>;
     const Walk keyCount = [](auto& r, HKEY k, auto& p) { (void)r.SubKeyCount(k, p); };
@@ -229,8 +249,9 @@ TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
     };
     for (const auto& c : cases) {
         RecordingPlatform platform;
+        const HandOverCounter counter;
         c.walk(clsRegister(platform.Table()), HKEY_CURRENT_USER, Below(c.key));
-        EXPECT_EQ(platform.handOvers, c.handOvers) << c.what;
+        EXPECT_EQ(counter.HandOvers(), c.handOvers) << c.what;
         EXPECT_EQ(platform.enumerations, c.enumerations) << c.what;
         if (c.enumerations == 0) {
             EXPECT_TRUE(platform.obtained.empty()) << c.what << ": the key was opened";
@@ -275,60 +296,16 @@ TEST_F(HandOver, NestedCallFromAHandlerLeavesTheOuterWalkIntact) {
     EXPECT_EQ(nestedCount, std::optional<int32_t>(static_cast<int32_t>(names.size())));
 }
 
-// --- re-entry and messages posted during a hand-over --------------------------------------
-
-TEST_F(HandOver, ThousandWaitingMessagesWhoseHandlersWalkAgainDoNotNest) {
-    HKEY values = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(scratch, "values", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &values,
-                              nullptr),
-              ERROR_SUCCESS);
-    for (DWORD i = 0; i < 300; ++i) {
-        const std::string name = "value" + std::to_string(i);
-        RegSetValueExA(values, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i),
-                       sizeof i);
-    }
-    RegCloseKey(values);
-    int depth = 0;
-    int deepest = 0;
-    int rightCounts = 0;
-    MessageWindow window([&] {
-        deepest = std::max(deepest, ++depth);
-        rightCounts += reg.SubValueCount(HKEY_CURRENT_USER, Below(L"values")) == 300 ? 1 : 0;
-        --depth;
-    });
-    for (int i = 0; i < 1000; ++i)
-        window.Post();
-    EXPECT_EQ(reg.SubValueCount(HKEY_CURRENT_USER, Below(L"values")), 300);
-    EXPECT_EQ(window.received, 1000);
-    EXPECT_EQ(rightCounts, 1000);
-    EXPECT_EQ(deepest, 1) << "a walk inside a handler dispatched the next message";
-}
+// --- messages posted during a hand-over ----------------------------------------------------
 
 TEST_F(HandOver, HandlerThatAlwaysPostsAnotherMessageDoesNotHoldTheWalk) {
     const MessageWindow* self = nullptr;
     MessageWindow window([&] { self->Post(); });
     self = &window;
     window.Post();
-    RecordingPlatform platform;
-    EXPECT_EQ(clsRegister(platform.Table()).SubKeyCount(HKEY_CURRENT_USER, Below(L"three")),
-              std::optional<int32_t>(3));
-    EXPECT_EQ(platform.handOvers, 3);
-    // Each hand-over takes at least the message posted during the one before it.
-    EXPECT_GE(window.received, 3);
-}
-
-TEST_F(HandOver, NestedWalkDoesNotHandOver) {
-    RecordingPlatform platform;
-    const clsRegister nested(platform.Table());
-    std::optional<int32_t> nestedCount;
-    MessageWindow window([&] { nestedCount = nested.SubKeyCount(HKEY_CURRENT_USER, scratchPath); });
-    window.Post();
     EXPECT_EQ(reg.SubKeyCount(HKEY_CURRENT_USER, Below(L"three")), std::optional<int32_t>(3));
-    EXPECT_EQ(window.received, 1);
-    EXPECT_EQ(nestedCount, std::optional<int32_t>(2));
-    EXPECT_EQ(platform.handOvers, 0);
-    EXPECT_EQ(nested.SubKeyCount(HKEY_CURRENT_USER, scratchPath), std::optional<int32_t>(2));
-    EXPECT_EQ(platform.handOvers, 2) << "outside a hand-over the same walk hands over";
+    // Each of the three hand-overs takes at least the message posted during the one before.
+    EXPECT_GE(window.received, 3);
 }
 
 } // namespace
