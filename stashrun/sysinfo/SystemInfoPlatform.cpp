@@ -2,9 +2,7 @@
 
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
-#include <memory>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -24,17 +22,12 @@ BOOL WINAPI GetVersionExAnsi(LPOSVERSIONINFOA info) {
 
 } // namespace
 
-const SystemInfoPlatform& RealSystemInfoPlatform() noexcept {
-    static const SystemInfoPlatform platform{
+SystemInfoPlatform& RealSystemInfoPlatform() noexcept {
+    static SystemInfoPlatform platform{
         &GetVersionExAnsi,   &::GetSystemInfo,        &::GlobalMemoryStatus,
         &::GetComputerNameA, &::GetWindowsDirectoryA, &::GetSystemDirectoryA,
         &::LoadLibraryA,     &::GetProcAddress,       &::FreeLibrary};
     return platform;
-}
-
-ShellVersionBinding& RealShellVersionBinding() noexcept {
-    static ShellVersionBinding binding(RealSystemInfoPlatform());
-    return binding;
 }
 
 namespace {
@@ -55,27 +48,26 @@ std::string LibraryPath(const SystemInfoPlatform& platform) {
     return directory + "\\" + kLibrary;
 }
 
+// Once bound, the pointer stays in use for every later call, so the module is never freed;
+// the system unloads it when the process ends. A module without the export goes back to the
+// loader at once, through the table: nothing between the two calls can throw.
 DllGetVersionProc Bind(const SystemInfoPlatform& platform) {
     const std::string path = LibraryPath(platform);
-    // Owns the module until the export is found; freed when binding fails.
-    auto unload = [&platform](HMODULE module) { platform.FreeLibrary(module); };
-    std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(unload)> module(
-        platform.LoadLibraryA(path.c_str()), unload);
+    const HMODULE module = platform.LoadLibraryA(path.c_str());
     if (!module)
         throw ShellVersionUnavailable("cannot load " + path + " for " + kExport);
-    const FARPROC address = platform.GetProcAddress(module.get(), kExport);
-    if (!address)
+    const FARPROC address = platform.GetProcAddress(module, kExport);
+    if (!address) {
+        platform.FreeLibrary(module);
         throw ShellVersionUnavailable(std::string(kLibrary) + " has no export " + kExport);
-    // Bound for the life of the binding: the pointer stays in use for every later call,
-    // so the module is never freed; the system unloads it when the process ends.
-    module.release();
+    }
     return reinterpret_cast<DllGetVersionProc>(reinterpret_cast<void*>(address));
 }
 
 } // namespace
 
-HRESULT ShellVersionBinding::Call(ShellDllVersionInfo& info) {
-    if (!bound_)
-        bound_ = Bind(*platform_);
-    return bound_(&info);
+HRESULT CallDllGetVersion(SystemInfoPlatform& platform, ShellDllVersionInfo& info) {
+    if (!platform.DllGetVersion)
+        platform.DllGetVersion = Bind(platform);
+    return platform.DllGetVersion(&info);
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The Win32 functions that clsSystemInfo calls, as a table of function pointers, and the
-// binding of the shell library's DllGetVersion that lives beside the table. The program
-// uses RealSystemInfoPlatform() and RealShellVersionBinding(); a test builds a table of its
-// own (and a binding over it) to force a failure or to count calls.
+// The Win32 functions that clsSystemInfo calls, as a table of function pointers. The program
+// uses RealSystemInfoPlatform(); a test builds a table of its own to force a failure or to
+// count calls, and hands it to clsSystemInfo's constructor.
 
 #include <windows.h>
 
@@ -26,34 +25,21 @@ struct SystemInfoPlatform {
     BOOL(WINAPI* GetComputerNameA)(LPSTR, LPDWORD);
     UINT(WINAPI* GetWindowsDirectoryA)(LPSTR, UINT);
     UINT(WINAPI* GetSystemDirectoryA)(LPSTR, UINT);
-    // Used to bind DllGetVersion of the shell library.
+    // The loader functions that bind DllGetVersion.
     HMODULE(WINAPI* LoadLibraryA)(LPCSTR);
     FARPROC(WINAPI* GetProcAddress)(HMODULE, LPCSTR);
     BOOL(WINAPI* FreeLibrary)(HMODULE);
+    // DllGetVersion of "Shlwapi.dll": empty until its first call binds it by name
+    // (CallDllGetVersion), then reused by every later call through this table.
+    DllGetVersionProc DllGetVersion = nullptr;
 };
 
-// The kernel32 functions.
-[[nodiscard]] const SystemInfoPlatform& RealSystemInfoPlatform() noexcept;
+// The real functions: one table for the whole process, so that the shell library is bound
+// once per process, as late as its first use.
+[[nodiscard]] SystemInfoPlatform& RealSystemInfoPlatform() noexcept;
 
-// DllGetVersion of "Shlwapi.dll", bound by name at its first call through the loader
-// functions of a table, and reused by every later call. The library is loaded by its full
-// path in the system directory.
-class ShellVersionBinding {
-  public:
-    // The table must outlive the binding.
-    explicit ShellVersionBinding(const SystemInfoPlatform& platform) noexcept
-        : platform_(&platform) {}
-
-    // Calls DllGetVersion with the record, binding it first if this is the first call.
-    // Throws ShellVersionUnavailable when the library does not load or lacks the export;
-    // nothing is bound then, so a later call tries again.
-    HRESULT Call(ShellDllVersionInfo& info);
-
-  private:
-    const SystemInfoPlatform* platform_;
-    DllGetVersionProc bound_ = nullptr;
-};
-
-// The binding over the real table. One for the whole process, so that the shell library is
-// bound once per process, as late as its first use.
-[[nodiscard]] ShellVersionBinding& RealShellVersionBinding() noexcept;
+// Calls the table's DllGetVersion with the record, binding it first when the table has none:
+// the library is loaded by its full path in the system directory, the export looked up by
+// name. Throws ShellVersionUnavailable when the library does not load or lacks the export;
+// nothing is bound then, so a later call tries again.
+HRESULT CallDllGetVersion(SystemInfoPlatform& platform, ShellDllVersionInfo& info);

@@ -19,15 +19,13 @@ std::wstring DirectoryText(const std::string& buffer, UINT count) {
 
 } // namespace
 
-clsSystemInfo::clsSystemInfo()
-    : clsSystemInfo(RealSystemInfoPlatform(), RealShellVersionBinding()) {}
+clsSystemInfo::clsSystemInfo() : clsSystemInfo(RealSystemInfoPlatform()) {}
 
-clsSystemInfo::clsSystemInfo(const SystemInfoPlatform& platform, ShellVersionBinding& shellVersion)
-    : platform_(&platform) {
-    GatherSystemInfo(shellVersion);
+clsSystemInfo::clsSystemInfo(SystemInfoPlatform& platform) : platform_(&platform) {
+    GatherSystemInfo();
 }
 
-void clsSystemInfo::GatherSystemInfo(ShellVersionBinding& shellVersion) {
+void clsSystemInfo::GatherSystemInfo() {
     // Operating system. A failing call leaves the fields zero, which the table knows.
     // Major and minor are taken as 16-bit numbers (their low half), the build whole.
     OSVERSIONINFOA version{};
@@ -58,7 +56,7 @@ void clsSystemInfo::GatherSystemInfo(ShellVersionBinding& shellVersion) {
     // a library or export that is missing throws from here.
     ShellDllVersionInfo shell{};
     shell.cbSize = sizeof(shell);
-    shellVersion.Call(shell);
+    CallDllGetVersion(*platform_, shell);
     ieVersion_ = IEVersionText(static_cast<int32_t>(shell.dwMajorVersion),
                                static_cast<int32_t>(shell.dwMinorVersion),
                                static_cast<int32_t>(shell.dwBuildNumber));

@@ -9,10 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-// The platform table and the shell library's binding (SystemInfoPlatform.h), for the
-// constructor that a test uses.
+// The platform table (SystemInfoPlatform.h), for the constructor that a test uses.
 struct SystemInfoPlatform;
-class ShellVersionBinding;
 
 // Thrown by the construction of clsSystemInfo when DllGetVersion cannot be bound: the
 // shell library does not load, or it has no such export. The message names both.
@@ -26,9 +24,9 @@ class clsSystemInfo {
     // Takes the snapshot through the real Win32 functions; throws ShellVersionUnavailable
     // when the shell library or its version export is missing.
     clsSystemInfo();
-    // The same over another platform table and a binding of DllGetVersion over it; both
-    // must outlive the instance.
-    clsSystemInfo(const SystemInfoPlatform& platform, ShellVersionBinding& shellVersion);
+    // The same over another platform table, which must outlive the instance. The table keeps
+    // the binding of the shell library's DllGetVersion for the instances that come after.
+    explicit clsSystemInfo(SystemInfoPlatform& platform);
 
     // Operating-system family code of the OS table. Free for any holder to overwrite;
     // nothing in the class reads it back.
@@ -51,9 +49,9 @@ class clsSystemInfo {
     [[nodiscard]] std::wstring GetWindowsSystemDir() const;
 
   private:
-    void GatherSystemInfo(ShellVersionBinding& shellVersion);
+    void GatherSystemInfo();
 
-    const SystemInfoPlatform* platform_;
+    SystemInfoPlatform* platform_;
     std::wstring winVersion_;
     std::wstring winName_;
     std::wstring cpuVersion_;

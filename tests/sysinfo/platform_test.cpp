@@ -1,14 +1,14 @@
-// clsSystemInfo against the real platform: every property against the raw call it comes from.
+// clsSystemInfo against the real platform, each property beside the same fact read another
+// way or written out here. (The Windows version rows: process_test.cpp, in fresh processes.)
 #include "stashrun/sysinfo/clsSystemInfo.h"
-#include "stashrun/sysinfo/SystemInfoPlatform.h"
-#include "stashrun/sysinfo/mdlSystemInfoRules.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
-#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -22,7 +22,31 @@ std::string RawDirectory(UINT(WINAPI* call)(LPSTR, UINT)) {
     return std::string(buffer, count);
 }
 
-TEST(RealSystemInfo, EveryPropertyMatchesItsRawCall) {
+// A figure in KiB against the bytes it stands for, read as the signed 32-bit field the class
+// takes it as: within half a KiB of the bytes lying between `one` and `other`.
+bool KiBOfBytesBetween(int32_t kib, SIZE_T one, SIZE_T other) {
+    const double low = static_cast<int32_t>(std::min(one, other));
+    const double high = static_cast<int32_t>(std::max(one, other));
+    const double bytes = 1024.0 * kib;
+    return low - 512 <= bytes && bytes <= high + 512;
+}
+
+// The version resource of a file: "major.minor.build" of its file version.
+std::string FileVersion(const std::string& path) {
+    DWORD ignored = 0;
+    std::vector<char> data(GetFileVersionInfoSizeA(path.c_str(), &ignored));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT size = 0;
+    if (data.empty() ||
+        !GetFileVersionInfoA(path.c_str(), 0, static_cast<DWORD>(data.size()), data.data()) ||
+        !VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &size) || !fixed)
+        return "no version resource";
+    return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+           std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+           std::to_string(HIWORD(fixed->dwFileVersionLS));
+}
+
+TEST(RealSystemInfo, EveryPropertyMatchesTheSameFactReadAnotherWay) {
     // The free figures move with the system: each one of the snapshot lies between the
     // readings just before and just after construction.
     MEMORYSTATUS before{};
@@ -30,58 +54,28 @@ TEST(RealSystemInfo, EveryPropertyMatchesItsRawCall) {
     clsSystemInfo info;
     MEMORYSTATUS after{};
     GlobalMemoryStatus(&after);
-    const auto between = [](int32_t value, SIZE_T one, SIZE_T other) {
-        const int32_t a = MemoryKiB(static_cast<uint32_t>(one));
-        const int32_t b = MemoryKiB(static_cast<uint32_t>(other));
-        return std::min(a, b) <= value && value <= std::max(a, b);
-    };
-    EXPECT_TRUE(between(info.MemoryFree(), before.dwAvailPhys, after.dwAvailPhys))
-        << info.MemoryFree() << " " << before.dwAvailPhys << " " << after.dwAvailPhys;
-    EXPECT_TRUE(between(info.VirtualMemoryFree(), before.dwAvailVirtual, after.dwAvailVirtual))
-        << info.VirtualMemoryFree() << " " << before.dwAvailVirtual << " " << after.dwAvailVirtual;
-    EXPECT_EQ(info.MemoryTotal(), MemoryKiB(after.dwTotalPhys));
-    EXPECT_EQ(info.VirtualMemoryTotal(), MemoryKiB(after.dwTotalVirtual));
-
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof(version);
-    // The call the class makes, which newer SDKs mark deprecated (MSVC's C4996).
-#ifdef _MSC_VER
-#pragma warning(push)
-#pragma warning(disable : 4996)
-#endif
-    const BOOL versionRead = GetVersionExA(&version);
-#ifdef _MSC_VER
-#pragma warning(pop)
-#endif
-    ASSERT_TRUE(versionRead);
-    const std::string versionText = std::to_string(version.dwMajorVersion) + "." +
-                                    std::to_string(version.dwMinorVersion) + " (Build " +
-                                    std::to_string(version.dwBuildNumber) + ")";
-    EXPECT_EQ(info.WinVersion(), Widen(versionText));
-    const OsClass os = ClassifyOs(static_cast<int16_t>(version.dwMajorVersion),
-                                  static_cast<int16_t>(version.dwMinorVersion));
-    EXPECT_EQ(info.WinName(), os.Name);
-    EXPECT_EQ(info.WinVer, os.WinVer);
-
+    EXPECT_TRUE(KiBOfBytesBetween(info.MemoryFree(), before.dwAvailPhys, after.dwAvailPhys))
+        << info.MemoryFree() << " KiB, " << before.dwAvailPhys << " to " << after.dwAvailPhys;
+    EXPECT_TRUE(
+        KiBOfBytesBetween(info.VirtualMemoryFree(), before.dwAvailVirtual, after.dwAvailVirtual))
+        << info.VirtualMemoryFree() << " KiB, " << before.dwAvailVirtual << " to "
+        << after.dwAvailVirtual;
+    EXPECT_TRUE(KiBOfBytesBetween(info.MemoryTotal(), after.dwTotalPhys, after.dwTotalPhys))
+        << info.MemoryTotal() << " KiB, " << after.dwTotalPhys;
+    // The process's address space: from its lowest to its highest address.
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
+    const SIZE_T addressSpace = reinterpret_cast<SIZE_T>(system.lpMaximumApplicationAddress) + 1 -
+                                reinterpret_cast<SIZE_T>(system.lpMinimumApplicationAddress);
+    EXPECT_TRUE(KiBOfBytesBetween(info.VirtualMemoryTotal(), addressSpace, addressSpace))
+        << info.VirtualMemoryTotal() << " KiB, " << addressSpace;
+
     EXPECT_EQ(system.dwProcessorType, static_cast<DWORD>(PROCESSOR_INTEL_PENTIUM));
     EXPECT_EQ(info.CPUVersion(), L"Intel Pentium");
 
+    // The shell library reports the version of its file.
     const std::string shellPath = RawDirectory(&GetSystemDirectoryA) + "\\Shlwapi.dll";
-    const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)> shell(
-        LoadLibraryA(shellPath.c_str()), &FreeLibrary);
-    ASSERT_TRUE(shell) << shellPath;
-    const auto dllGetVersion = reinterpret_cast<DllGetVersionProc>(
-        reinterpret_cast<void*>(GetProcAddress(shell.get(), "DllGetVersion")));
-    ASSERT_NE(dllGetVersion, nullptr);
-    ShellDllVersionInfo shellVersion{};
-    shellVersion.cbSize = sizeof(shellVersion);
-    ASSERT_EQ(dllGetVersion(&shellVersion), S_OK);
-    EXPECT_EQ(info.IEVersion(),
-              L"Internet Explorer " + Widen(std::to_string(shellVersion.dwMajorVersion) + "." +
-                                            std::to_string(shellVersion.dwMinorVersion) + "." +
-                                            std::to_string(shellVersion.dwBuildNumber)));
+    EXPECT_EQ(info.IEVersion(), L"Internet Explorer " + Widen(FileVersion(shellPath)));
 
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = sizeof(name);

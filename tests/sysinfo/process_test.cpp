@@ -7,6 +7,7 @@
 // programs sharing the prefix (and running at the same time) are not affected, and restore
 // them when done, pass or fail. WINEDLLOVERRIDES in the environment of a child started with
 // CreateProcessA has no effect under Wine 8; the per-program DllOverrides key does.
+#include "tests/Handles.h"
 #include "tests/UnderWine.h"
 
 #include <windows.h>
@@ -14,23 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
-
-struct KeyCloser {
-    void operator()(HKEY key) const noexcept { RegCloseKey(key); }
-};
-using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 
 const std::string kProbe = "sysinfo_probe.exe";
 const std::string kProbeSettings = "Software\\Wine\\AppDefaults\\" + kProbe;
@@ -46,12 +36,16 @@ std::string SystemDirectory() {
     return std::string(path, GetSystemDirectoryA(path, MAX_PATH));
 }
 
-bool KeyExists(const std::string& path) {
+// `path` below HKEY_CURRENT_USER with all access; an empty owner when it cannot be opened.
+UniqueKey OpenKey(const std::string& path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return nullptr;
+    return UniqueKey(key);
+}
+
+bool KeyExists(const std::string& path) {
+    return static_cast<bool>(OpenKey(path));
 }
 
 // Sets one string value under the probe's Wine settings for the life of the object; puts
@@ -80,16 +74,13 @@ class ScopedProbeSetting {
                        static_cast<DWORD>(data.size() + 1));
     }
     ~ScopedProbeSetting() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, KEY_ALL_ACCESS, &key) ==
-            ERROR_SUCCESS) {
-            const UniqueKey owned(key);
+        if (const UniqueKey key = OpenKey(path_)) {
             if (old_)
-                RegSetValueExA(key, name_.c_str(), 0, REG_SZ,
+                RegSetValueExA(key.get(), name_.c_str(), 0, REG_SZ,
                                reinterpret_cast<const BYTE*>(old_->c_str()),
                                static_cast<DWORD>(old_->size() + 1));
             else
-                RegDeleteValueA(key, name_.c_str());
+                RegDeleteValueA(key.get(), name_.c_str());
         }
         for (auto it = created_.rbegin(); it != created_.rend(); ++it)
             RegDeleteKeyA(HKEY_CURRENT_USER, it->c_str());
@@ -144,9 +135,20 @@ struct ProbeRun {
     }
 };
 
-// Starts the probe with its standard output on a pipe, reads it to the end, waits for exit.
+// Starts the probe with its standard output on a pipe, in a job that ends it when the job's
+// last handle goes (when this test program ends too, however it ends); waits for it to exit,
+// at most kPatience, then reads what it wrote.
+constexpr DWORD kPatience = 30000;
+
 ProbeRun RunProbe(const std::string& exe, const std::string& arguments = "",
                   const std::string& directory = "") {
+    const UniqueHandle job(CreateJobObjectA(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!job || !SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                         sizeof limits))
+        throw std::runtime_error("cannot make a job for " + exe);
+
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -164,19 +166,26 @@ ProbeRun RunProbe(const std::string& exe, const std::string& arguments = "",
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        directory.empty() ? nullptr : directory.c_str(), &startup, &process))
+    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                        nullptr, directory.empty() ? nullptr : directory.c_str(), &startup,
+                        &process))
         throw std::runtime_error("cannot start " + exe);
     const UniqueHandle processHandle(process.hProcess);
     const UniqueHandle threadHandle(process.hThread);
+    if (!AssignProcessToJobObject(job.get(), process.hProcess)) {
+        TerminateProcess(process.hProcess, 1);
+        throw std::runtime_error("cannot put " + exe + " into its job");
+    }
+    ResumeThread(process.hThread);
     writer.reset(); // the child holds the only write end now: reading ends when it exits
+    if (WaitForSingleObject(process.hProcess, kPatience) != WAIT_OBJECT_0)
+        throw std::runtime_error(exe + " did not end"); // the job ends it
 
     std::string output;
     char chunk[512];
     DWORD got = 0;
     while (ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0)
         output.append(chunk, got);
-    WaitForSingleObject(process.hProcess, INFINITE);
 
     ProbeRun run;
     GetExitCodeProcess(process.hProcess, &run.exitCode);
@@ -220,6 +229,8 @@ TEST(ProbeProcess, OsTableRowsThroughTheRealGetVersionEx) {
         {"nt351", "3.51 (Build 1057)", "Windows ", "6"},
         {"vista", "6.0 (Build 6002)", "Windows Unknown Version", "7"},
         {"win7", "6.1 (Build 7601)", "Windows Unknown Version", "7"},
+        // Windows 10 reports 6.2 to a program whose manifest does not declare it.
+        {"win10", "6.2 (Build 9200)", "Windows Unknown Version", "7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);

@@ -133,13 +133,12 @@ class SubstituteSystemInfo : public ::testing::Test {
         fake.memory.dwAvailVirtual = 4 * 1024;
     }
 
-    const SystemInfoPlatform platform{
+    // DllGetVersion unbound, as in the real table at the start of a process; the table
+    // outlives each instance, like the real one.
+    SystemInfoPlatform platform{
         &FakeGetVersionExA,    &FakeGetSystemInfo,        &FakeGlobalMemoryStatus,
         &FakeGetComputerNameA, &FakeGetWindowsDirectoryA, &FakeGetSystemDirectoryA,
         &FakeLoadLibraryA,     &FakeGetProcAddress,       &FakeFreeLibrary};
-    // The binding of DllGetVersion over that table, as the process-wide one of the real
-    // table: it outlives each instance.
-    ShellVersionBinding binding{platform};
 };
 
 bool AllZeroAfter(const void* record, size_t from, size_t size) {
@@ -148,7 +147,7 @@ bool AllZeroAfter(const void* record, size_t from, size_t size) {
 }
 
 TEST_F(SubstituteSystemInfo, SnapshotFromEachCall) {
-    clsSystemInfo info(platform, binding);
+    clsSystemInfo info(platform);
     EXPECT_EQ(info.WinName(), L"Windows XP ");
     EXPECT_EQ(info.WinVer, 5);
     EXPECT_EQ(info.WinVersion(), L"5.1 (Build 2600)");
@@ -170,12 +169,12 @@ TEST_F(SubstituteSystemInfo, SnapshotFromEachCall) {
 }
 
 TEST_F(SubstituteSystemInfo, RecordsGoOutAsTheCallsExpectThem) {
-    clsSystemInfo info(platform, binding);
-    EXPECT_EQ(fake.seenVersion.dwOSVersionInfoSize, 148u);
+    clsSystemInfo info(platform);
+    // Zero after each record's size field. (A size that the real call does not take makes
+    // it fail, which the tests against the real platform show.)
     EXPECT_TRUE(AllZeroAfter(&fake.seenVersion, sizeof(DWORD), sizeof(fake.seenVersion)));
     // MEMORYSTATUS goes out zero-filled, dwLength included.
     EXPECT_TRUE(AllZeroAfter(&fake.seenMemory, 0, sizeof(fake.seenMemory)));
-    EXPECT_EQ(fake.seenShell.cbSize, 20u);
     EXPECT_TRUE(AllZeroAfter(&fake.seenShell, sizeof(DWORD), sizeof(fake.seenShell)));
 
     (void)info.ComputerName();
@@ -189,7 +188,7 @@ TEST_F(SubstituteSystemInfo, RecordsGoOutAsTheCallsExpectThem) {
 
 TEST_F(SubstituteSystemInfo, FailingGetVersionExGivesUnknownVersion) {
     fake.versionFails = true;
-    clsSystemInfo info(platform, binding);
+    clsSystemInfo info(platform);
     EXPECT_EQ(info.WinName(), L"Windows Unknown Version");
     EXPECT_EQ(info.WinVer, 7);
     EXPECT_EQ(info.WinVersion(), L"0.0 (Build 0)");
@@ -198,13 +197,13 @@ TEST_F(SubstituteSystemInfo, FailingGetVersionExGivesUnknownVersion) {
 
 TEST_F(SubstituteSystemInfo, DllGetVersionThatFillsNothingGivesZeros) {
     fake.versionFillsNothing = true;
-    clsSystemInfo info(platform, binding);
+    clsSystemInfo info(platform);
     EXPECT_EQ(info.IEVersion(), L"Internet Explorer 0.0.0");
 }
 
 TEST_F(SubstituteSystemInfo, ShellLibraryIsLoadedByFullPathOnceAndReused) {
-    clsSystemInfo first(platform, binding);
-    clsSystemInfo second(platform, binding);
+    clsSystemInfo first(platform);
+    clsSystemInfo second(platform);
     // The system directory that the substitute reports, then the library name.
     EXPECT_EQ(fake.loadedPath, "abcdefghij\\Shlwapi.dll");
     EXPECT_EQ(fake.loadCalls, 1);
@@ -225,11 +224,11 @@ TEST_F(SubstituteSystemInfo, MissingLibraryOrExportMakesConstructionThrow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        ShellVersionBinding unbound{platform};
+        platform.DllGetVersion = nullptr;
         fake.libraryMissing = c.libraryMissing;
         fake.exportMissing = c.exportMissing;
         try {
-            clsSystemInfo info(platform, unbound);
+            clsSystemInfo info(platform);
             ADD_FAILURE() << "construction did not throw";
         } catch (const std::exception& e) {
             const std::string message = e.what();
@@ -241,7 +240,7 @@ TEST_F(SubstituteSystemInfo, MissingLibraryOrExportMakesConstructionThrow) {
 
         // Nothing was bound, so once the library is there the next construction binds it.
         fake.libraryMissing = fake.exportMissing = false;
-        clsSystemInfo info(platform, unbound);
+        clsSystemInfo info(platform);
         EXPECT_EQ(info.IEVersion(), L"Internet Explorer 6.0.29");
         EXPECT_EQ(fake.loadCalls, 2);
     }
@@ -257,7 +256,7 @@ TEST_F(SubstituteSystemInfo, ComputerNameIsCachedOnlyOnceObtained) {
         SCOPED_TRACE(c.fails ? "failing call" : "working call");
         SetUp();
         fake.computerNameFails = c.fails;
-        clsSystemInfo info(platform, binding);
+        clsSystemInfo info(platform);
         EXPECT_EQ(info.ComputerName(), c.name); // the first NUL ends it
         fake.computerName = "RENAMED";
         EXPECT_EQ(info.ComputerName(), c.fails ? L"" : L"HOST");
@@ -266,7 +265,7 @@ TEST_F(SubstituteSystemInfo, ComputerNameIsCachedOnlyOnceObtained) {
 }
 
 TEST_F(SubstituteSystemInfo, DirectoriesAskOnEveryReadAndTakeTheReturnedCount) {
-    clsSystemInfo info(platform, binding);
+    clsSystemInfo info(platform);
     const int systemDirCallsAtStart = fake.systemDirCalls; // binding asked once
     const std::string filled = [] {
         std::string s(1024, '\0');
@@ -290,7 +289,7 @@ TEST_F(SubstituteSystemInfo, DirectoriesAskOnEveryReadAndTakeTheReturnedCount) {
 }
 
 TEST_F(SubstituteSystemInfo, WritingWinVerChangesNothingElse) {
-    clsSystemInfo info(platform, binding);
+    clsSystemInfo info(platform);
     const auto properties = [&info] {
         return std::wstring() + info.ComputerName() + L"|" + info.WinVersion() + L"|" +
                info.WinName() + L"|" + info.CPUVersion() + L"|" + info.IEVersion() + L"|" +
