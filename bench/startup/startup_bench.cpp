@@ -13,6 +13,8 @@
 // with its fastest run; the order within a pair is reversed every other pair; the result is the
 // median of the pair ratios product / floor. The last line is for scripts:
 //   NAME_ratio=R NAME_ms=P NAME_floor_ms=F NAME_pairs=N NAME_runs=K NAME_closed=HOW
+#include "../../tests/Handles.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -20,39 +22,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
-
-// Owns one kernel handle and closes it when it goes out of scope.
-class Handle {
-  public:
-    Handle() = default;
-    explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) {
-            Close();
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-    ~Handle() { Close(); }
-
-    [[nodiscard]] HANDLE Get() const noexcept { return handle_; }
-    explicit operator bool() const noexcept { return handle_ != nullptr; }
-
-  private:
-    void Close() noexcept {
-        if (handle_ != nullptr)
-            CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-    HANDLE handle_ = nullptr;
-};
 
 constexpr DWORD kStepTimeoutMs = 10000; // one start, one window, one exit
 constexpr DWORD kCloseGraceMs = 2000;   // how long Esc, then WM_CLOSE, may take to end the process
@@ -85,14 +57,14 @@ struct CloseCounts {
 
 // One started program: its process, and the job that holds it and every process it starts.
 struct Started {
-    Handle job;
-    Handle process;
+    UniqueHandle job;
+    UniqueHandle process;
     DWORD processId = 0;
 };
 
 [[nodiscard]] Started Start(const std::string& program) {
     Started started;
-    started.job = Handle(CreateJobObjectA(nullptr, nullptr));
+    started.job.reset(CreateJobObjectA(nullptr, nullptr));
     if (!started.job)
         Fail("CreateJobObjectA");
     std::string commandLine = "\"" + program + "\"";
@@ -102,12 +74,12 @@ struct Started {
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
                         nullptr, nullptr, &startup, &info))
         Fail("cannot start " + program);
-    started.process = Handle(info.hProcess);
-    Handle thread(info.hThread);
+    started.process.reset(info.hProcess);
+    const UniqueHandle thread(info.hThread);
     started.processId = info.dwProcessId;
-    if (!AssignProcessToJobObject(started.job.Get(), info.hProcess))
+    if (!AssignProcessToJobObject(started.job.get(), info.hProcess))
         Fail("AssignProcessToJobObject");
-    ResumeThread(thread.Get());
+    ResumeThread(thread.get());
     return started;
 }
 
@@ -116,7 +88,7 @@ void WaitForJobEmpty(const Started& started) {
     const ULONGLONG until = GetTickCount64() + kStepTimeoutMs;
     for (;;) {
         JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-        if (!QueryInformationJobObject(started.job.Get(), JobObjectBasicAccountingInformation,
+        if (!QueryInformationJobObject(started.job.get(), JobObjectBasicAccountingInformation,
                                        &accounting, sizeof accounting, nullptr))
             Fail("QueryInformationJobObject");
         if (accounting.ActiveProcesses == 0)
@@ -128,13 +100,13 @@ void WaitForJobEmpty(const Started& started) {
 }
 
 void WaitForExit(const Started& started, const std::string& program) {
-    if (WaitForSingleObject(started.process.Get(), kStepTimeoutMs) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(started.process.get(), kStepTimeoutMs) != WAIT_OBJECT_0)
         Fail(program + " did not end");
 }
 
 void RequireSuccess(const Started& started, const std::string& program) {
     DWORD code = 0;
-    GetExitCodeProcess(started.process.Get(), &code);
+    GetExitCodeProcess(started.process.get(), &code);
     if (code != 0)
         Fail(program + " ended with status " + std::to_string(code));
 }
@@ -176,17 +148,17 @@ void CloseWithEsc(const Started& started, HWND window, CloseCounts& counts) {
     constexpr LPARAM kEscUp = static_cast<LPARAM>(0xC0010001);
     PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, kEscDown);
     PostMessageA(focus, WM_KEYUP, VK_ESCAPE, kEscUp);
-    if (WaitForSingleObject(started.process.Get(), kCloseGraceMs) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(started.process.get(), kCloseGraceMs) == WAIT_OBJECT_0) {
         ++counts.esc;
         return;
     }
     PostMessageA(window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(started.process.Get(), kCloseGraceMs) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(started.process.get(), kCloseGraceMs) == WAIT_OBJECT_0) {
         ++counts.wmClose;
         return;
     }
-    TerminateProcess(started.process.Get(), 1);
-    WaitForSingleObject(started.process.Get(), kStepTimeoutMs);
+    TerminateProcess(started.process.get(), 1);
+    WaitForSingleObject(started.process.get(), kStepTimeoutMs);
     ++counts.killed;
 }
 
@@ -208,7 +180,7 @@ enum class Until { Exit, Window };
         const ULONGLONG deadline = GetTickCount64() + kStepTimeoutMs;
         HWND window = nullptr;
         while ((window = FindShownWindow(started.processId)) == nullptr) {
-            if (WaitForSingleObject(started.process.Get(), 0) == WAIT_OBJECT_0)
+            if (WaitForSingleObject(started.process.get(), 0) == WAIT_OBJECT_0)
                 Fail(program + " ended without showing its window");
             if (GetTickCount64() > deadline)
                 Fail(program + " showed no window \"Form1\"");
