@@ -9,7 +9,8 @@
 // with INVALID_HANDLE_VALUE (CreateFile, CreateToolhelp32Snapshot) is checked first.
 //
 // The owners of kernel objects, keys and modules are stashrun's own (UniqueHandle, UniqueKey,
-// UniqueModule); the kinds that only tests and benchmarks hold are added here.
+// UniqueModule); the kinds that only tests and benchmarks hold are added here. A window's
+// device context (GetDC) is given back by bitpanel's own forms::WindowDC (bitpanel/forms/Gdi.h).
 
 #include "../stashrun/Handles.h"
 
@@ -47,20 +48,3 @@ using UniqueDesktop = handles::Owner<HDESK, test_handles::CloseDesktopDeleter>;
 // A block that the system allocated with LocalAlloc for the caller (CommandLineToArgvW,
 // FormatMessage with FORMAT_MESSAGE_ALLOCATE_BUFFER).
 template <class T> using UniqueLocal = std::unique_ptr<T, test_handles::LocalFreeDeleter>;
-
-// The device context of a window (of the screen for no window), released when it goes.
-class WindowDC {
-  public:
-    explicit WindowDC(HWND window) noexcept : window_(window), dc_(GetDC(window)) {}
-    ~WindowDC() {
-        if (dc_)
-            ReleaseDC(window_, dc_);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    operator HDC() const noexcept { return dc_; }
-
-  private:
-    HWND window_;
-    HDC dc_;
-};
