@@ -13,6 +13,7 @@ Control::Control(Form& form, const char* className, DWORD style, const std::wstr
                  int tabIndex, DWORD exStyle)
     : Window(form.ScreenDpi()), form_(form), tabIndex_(tabIndex) {
     hwnd_ = form.CreateChild(className, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, exStyle, text);
+    id_ = GetDlgCtrlID(hwnd_);
     form.AddControl(*this);
 }
 
@@ -25,6 +26,10 @@ Control::~Control() {
 void Control::SetFont(const std::wstring& name, double points, bool bold) {
     const HFONT font = form_.SharedFont(name, points, bold);
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), Visible());
+}
+
+int Control::TextHeight(const std::wstring& text) const {
+    return TextHeightIn(reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)), text);
 }
 
 // --- CommandButton ---------------------------------------------------------------------------

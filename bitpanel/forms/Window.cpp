@@ -1,6 +1,7 @@
 #include "bitpanel/forms/Window.h"
 
 #include "bitpanel/forms/Ansi.h"
+#include "bitpanel/forms/Gdi.h"
 
 namespace forms {
 
@@ -44,6 +45,19 @@ void Window::Height(int twips) {
     RECT rect = PixelRect();
     rect.bottom = rect.top + TwipsToPixels(twips, dpi_.y);
     Place(rect);
+}
+
+int Window::FrameHeight() const noexcept {
+    return PixelsToTwips(FrameSize(hwnd_).cy, dpi_.y);
+}
+
+int Window::TextHeightIn(HFONT font, const std::wstring& text) const {
+    const WindowDC dc(hwnd_);
+    const Selection selectFont(dc, font);
+    const std::string ansi = ToAnsi(text);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, ansi.c_str(), static_cast<int>(ansi.size()), &size);
+    return PixelsToTwips(size.cy, dpi_.y);
 }
 
 bool Window::Visible() const noexcept {

@@ -29,6 +29,8 @@ class Window {
     void Width(int twips);
     [[nodiscard]] int Height() const;
     void Height(int twips);
+    // The height that the window's frame (borders and edges) takes, in twips.
+    [[nodiscard]] int FrameHeight() const noexcept;
 
     [[nodiscard]] bool Visible() const noexcept;
     [[nodiscard]] bool Enabled() const noexcept;
@@ -41,6 +43,8 @@ class Window {
 
     // The client area in pixels, at 0, 0.
     [[nodiscard]] RECT ClientPixels() const { return placement_.Client(hwnd_); }
+    // The height of a text in that font, in twips (whole pixels).
+    [[nodiscard]] int TextHeightIn(HFONT font, const std::wstring& text) const;
 
     HWND hwnd_ = nullptr;
 
