@@ -1,7 +1,9 @@
 #include "bitpanel/forms/Controls.h"
 
+#include "bitpanel/forms/Ansi.h"
 #include "bitpanel/forms/ButtonPaint.h"
 #include "bitpanel/forms/Form.h"
+#include "bitpanel/forms/Gdi.h"
 
 #include <stdexcept>
 
@@ -29,7 +31,12 @@ void Control::SetFont(const std::wstring& name, double points, bool bold) {
 }
 
 int Control::TextHeight(const std::wstring& text) const {
-    return TextHeightIn(reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)), text);
+    const WindowDC dc(hwnd_);
+    const Selection selectFont(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+    const std::string ansi = ToAnsi(text);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, ansi.c_str(), static_cast<int>(ansi.size()), &size);
+    return PixelsToTwips(size.cy, ScreenDpi().y);
 }
 
 // --- CommandButton ---------------------------------------------------------------------------

@@ -71,10 +71,6 @@ int Form::ScaleWidth() const {
     return PixelsToTwips(ClientPixels().right, ScreenDpi().x);
 }
 
-int Form::TextHeight(const std::wstring& text) const {
-    return TextHeightIn(font_, text);
-}
-
 void Form::Show() {
     Placement::Release(hwnd_);
     ShowWindow(hwnd_, SW_SHOWNORMAL);

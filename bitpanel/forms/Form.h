@@ -28,8 +28,6 @@ class Form : public Window {
 
     // The client area's width, in twips.
     [[nodiscard]] int ScaleWidth() const;
-    // The height of a text in the form's own font, in twips.
-    [[nodiscard]] int TextHeight(const std::wstring& text) const;
 
     // With key preview on, the KeyPress handler sees every typed character before the control
     // that has the focus (see Keys.h).

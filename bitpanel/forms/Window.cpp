@@ -1,7 +1,6 @@
 #include "bitpanel/forms/Window.h"
 
 #include "bitpanel/forms/Ansi.h"
-#include "bitpanel/forms/Gdi.h"
 
 namespace forms {
 
@@ -49,15 +48,6 @@ void Window::Height(int twips) {
 
 int Window::FrameHeight() const noexcept {
     return PixelsToTwips(FrameSize(hwnd_).cy, dpi_.y);
-}
-
-int Window::TextHeightIn(HFONT font, const std::wstring& text) const {
-    const WindowDC dc(hwnd_);
-    const Selection selectFont(dc, font);
-    const std::string ansi = ToAnsi(text);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, ansi.c_str(), static_cast<int>(ansi.size()), &size);
-    return PixelsToTwips(size.cy, dpi_.y);
 }
 
 bool Window::Visible() const noexcept {

@@ -43,8 +43,6 @@ class Window {
 
     // The client area in pixels, at 0, 0.
     [[nodiscard]] RECT ClientPixels() const { return placement_.Client(hwnd_); }
-    // The height of a text in that font, in twips (whole pixels).
-    [[nodiscard]] int TextHeightIn(HFONT font, const std::wstring& text) const;
 
     HWND hwnd_ = nullptr;
 
