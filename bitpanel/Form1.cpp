@@ -2,6 +2,8 @@
 
 #include "bitpanel/mdlOnTop.h"
 
+#include <windows.h>
+
 #include <exception>
 #include <string>
 
@@ -24,8 +26,9 @@ constexpr int kSlotTabIndex[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11};
 // Light red; the load event sets every slot to the button face, so it never shows.
 constexpr forms::OleColor kSlot2DesignColor = 0x00C0C0FF;
 
-constexpr std::int32_t kInsertTopmost = -1;   // HWND_TOPMOST
-constexpr std::int32_t kKeepPlaceAndSize = 3; // SWP_NOSIZE | SWP_NOMOVE
+// MakeTopmost takes the insert-after handle as a number: HWND_TOPMOST is -1.
+const auto kInsertTopmost = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(HWND_TOPMOST));
+constexpr std::int32_t kKeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE; // 3
 
 } // namespace
 
@@ -83,8 +86,8 @@ void Form1::Form_Load() {
     Step([&] { txtResult.Left(50); });
     Step([&] { txtResult.Width(ScaleWidth() - 350); });
     Step([&] { txtResult.Top(cmdSlot(0).Top() + cmdSlot(0).Height() + 50); });
-    // In the window's own font, not the text box's.
-    Step([&] { txtResult.Height(TextHeight(L"123456")); });
+    // A whole line of the text box's own font, and its frame: every digit shows in full.
+    Step([&] { txtResult.Height(txtResult.TextHeight(L"123456") + txtResult.FrameHeight()); });
     Step([&] { Height(txtResult.Top() + txtResult.Height() + 50); });
     // Outside the window, never seen, yet visible and enabled: Esc and Alt+Q still click it.
     Step([&] { cmdCancel.Left(2 * Width()); });

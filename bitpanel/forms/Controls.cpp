@@ -1,7 +1,9 @@
 #include "bitpanel/forms/Controls.h"
 
+#include "bitpanel/forms/Ansi.h"
 #include "bitpanel/forms/ButtonPaint.h"
 #include "bitpanel/forms/Form.h"
+#include "bitpanel/forms/Gdi.h"
 
 #include <stdexcept>
 
@@ -13,6 +15,7 @@ Control::Control(Form& form, const char* className, DWORD style, const std::wstr
                  int tabIndex, DWORD exStyle)
     : Window(form.ScreenDpi()), form_(form), tabIndex_(tabIndex) {
     hwnd_ = form.CreateChild(className, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, exStyle, text);
+    id_ = GetDlgCtrlID(hwnd_);
     form.AddControl(*this);
 }
 
@@ -25,6 +28,15 @@ Control::~Control() {
 void Control::SetFont(const std::wstring& name, double points, bool bold) {
     const HFONT font = form_.SharedFont(name, points, bold);
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), Visible());
+}
+
+int Control::TextHeight(const std::wstring& text) const {
+    const WindowDC dc(hwnd_);
+    const Selection selectFont(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+    const std::string ansi = ToAnsi(text);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, ansi.c_str(), static_cast<int>(ansi.size()), &size);
+    return PixelsToTwips(size.cy, ScreenDpi().y);
 }
 
 // --- CommandButton ---------------------------------------------------------------------------

@@ -24,7 +24,12 @@ class Form;
 class Control : public Window {
   public:
     [[nodiscard]] int TabIndex() const noexcept { return tabIndex_; }
+    // The control's own ID, which its child window has unless it is the form's cancel button
+    // (IDCANCEL, see Keys.h).
+    [[nodiscard]] int Id() const noexcept { return id_; }
     void SetFont(const std::wstring& name, double points, bool bold);
+    // The height of a text in the control's own font, in twips.
+    [[nodiscard]] int TextHeight(const std::wstring& text) const;
 
     // What the form passes on from its child window: a WM_COMMAND notification, a WM_DRAWITEM.
     virtual void Command(WORD /*notification*/) {}
@@ -41,6 +46,7 @@ class Control : public Window {
 
   private:
     const int tabIndex_;
+    int id_ = 0;
 };
 
 // A push button that paints itself in its BackColor (a graphical button).
@@ -50,7 +56,8 @@ class CommandButton : public Control {
 
     [[nodiscard]] OleColor BackColor() const noexcept { return backColor_; }
     void BackColor(OleColor color);
-    // Makes this the form's cancel button, which Esc clicks (see Keys.h).
+    // Makes this the form's cancel button, which Esc clicks (see Keys.h); it then has the ID
+    // IDCANCEL.
     void Cancel(bool isCancel) noexcept;
 
     // The click handler; it runs once for every click, the second click of a double-click

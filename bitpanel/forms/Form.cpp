@@ -37,24 +37,29 @@ constexpr char kFormClassName[] = "forms.Form";
 
 } // namespace
 
-Form::Form(const std::wstring& caption, int widthTwips, int heightTwips)
-    : Window(DotsPerInch()), fonts_(ScreenDpi().y),
-      font_(fonts_.Get(kDefaultFontName, kDefaultFontPoints, false)) {
+ATOM Form::WindowClass() noexcept {
     static const ATOM formClass = [] {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = &Form::WindowProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = kFormClassName;
         return RegisterClassA(&windowClass);
     }();
+    return formClass;
+}
+
+Form::Form(const std::wstring& caption, int widthTwips, int heightTwips)
+    : Window(DotsPerInch()), fonts_(ScreenDpi().y),
+      font_(fonts_.Get(kDefaultFontName, kDefaultFontPoints, false)) {
+    const ATOM formClass = WindowClass();
     if (!formClass)
         throw std::runtime_error("the form's window class could not be registered");
     // No border and no title bar (WS_POPUP alone); a tool window gets no task-bar entry.
     // WindowProc takes the handle at WM_NCCREATE, so hwnd_ is set from then on.
-    (void)CreateChecked(WS_EX_TOOLWINDOW, kFormClassName, caption, WS_POPUP | WS_CLIPCHILDREN,
-                        TwipsToPixels(widthTwips, ScreenDpi().x),
+    (void)CreateChecked(WS_EX_TOOLWINDOW, MAKEINTATOM(formClass), caption,
+                        WS_POPUP | WS_CLIPCHILDREN, TwipsToPixels(widthTwips, ScreenDpi().x),
                         TwipsToPixels(heightTwips, ScreenDpi().y), nullptr, 0, this);
 }
 
@@ -64,15 +69,6 @@ Form::~Form() {
 
 int Form::ScaleWidth() const {
     return PixelsToTwips(ClientPixels().right, ScreenDpi().x);
-}
-
-int Form::TextHeight(const std::wstring& text) const {
-    const WindowDC dc(hwnd_);
-    const Selection selectFont(dc, font_);
-    const std::string ansi = ToAnsi(text);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, ansi.c_str(), static_cast<int>(ansi.size()), &size);
-    return PixelsToTwips(size.cy, ScreenDpi().y);
 }
 
 void Form::Show() {
@@ -90,12 +86,19 @@ void Form::Unload() noexcept {
 }
 
 Form* Form::FromHandle(HWND hwnd) noexcept {
-    HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
-    char className[sizeof kFormClassName + 1] = {};
-    if (!root || !GetClassNameA(root, className, sizeof className) ||
-        lstrcmpA(className, kFormClassName) != 0)
+    const HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    const ATOM formClass = WindowClass();
+    if (!root || !formClass || GetClassWord(root, GCW_ATOM) != formClass)
         return nullptr;
     return reinterpret_cast<Form*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+}
+
+void Form::CancelButton(CommandButton* button) noexcept {
+    if (cancel_)
+        SetWindowLongPtrA(cancel_->hWnd(), GWLP_ID, cancel_->Id());
+    cancel_ = button;
+    if (cancel_)
+        SetWindowLongPtrA(cancel_->hWnd(), GWLP_ID, IDCANCEL);
 }
 
 HWND Form::CreateChild(const char* className, DWORD style, DWORD exStyle,

@@ -28,8 +28,6 @@ class Form : public Window {
 
     // The client area's width, in twips.
     [[nodiscard]] int ScaleWidth() const;
-    // The height of a text in the form's own font, in twips.
-    [[nodiscard]] int TextHeight(const std::wstring& text) const;
 
     // With key preview on, the KeyPress handler sees every typed character before the control
     // that has the focus (see Keys.h).
@@ -43,9 +41,11 @@ class Form : public Window {
         if (keyPress_)
             keyPress_(KeyAscii);
     }
-    // The button that Esc clicks, or none (see Keys.h).
+    // The button that Esc clicks, or none (see Keys.h). It has the ID IDCANCEL, which the
+    // dialog manager clicks for Esc; a button that stops being the cancel button gets its own
+    // ID back.
     [[nodiscard]] CommandButton* CancelButton() const noexcept { return cancel_; }
-    void CancelButton(CommandButton* button) noexcept { cancel_ = button; }
+    void CancelButton(CommandButton* button) noexcept;
 
     void Show();
     // Destroys the window, and its controls with it; the message loop ends.
@@ -64,6 +64,9 @@ class Form : public Window {
     void RemoveControl(const Control& control) noexcept;
 
   private:
+    // The forms' window class, registered once (0 if it cannot be); its atom tells a form's
+    // window from any other.
+    [[nodiscard]] static ATOM WindowClass() noexcept;
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     [[nodiscard]] Control* ControlOf(HWND hwnd) const noexcept;

@@ -9,15 +9,11 @@ namespace forms {
 
 namespace {
 
-[[nodiscard]] bool ClickCancelButton(Form& form) {
+// Only a cancel button that is visible and enabled is clicked by Esc, even one outside the
+// window.
+[[nodiscard]] bool CancelButtonClickable(const Form& form) noexcept {
     const CommandButton* cancel = form.CancelButton();
-    if (!cancel || !cancel->Visible() || !cancel->Enabled())
-        return false;
-    // As the button itself reports a click; a button outside the window is clicked all the same.
-    const HWND button = cancel->hWnd();
-    SendMessageA(form.hWnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(button));
-    return true;
+    return cancel && cancel->Visible() && cancel->Enabled();
 }
 
 // True when the handler discarded the character.
@@ -33,7 +29,7 @@ namespace {
 } // namespace
 
 bool RouteKeys(Form& form, MSG& msg) {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && ClickCancelButton(form))
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !CancelButtonClickable(form))
         return true;
     if (msg.message == WM_CHAR && form.KeyPreview() && PreviewCharacter(form, msg))
         return true;

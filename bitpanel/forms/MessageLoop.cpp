@@ -20,6 +20,13 @@ void ThrowKept() {
         std::rethrow_exception(std::exchange(Kept(), nullptr));
 }
 
+} // namespace
+
+void KeepForLoop(std::exception_ptr error) noexcept {
+    if (!Kept())
+        Kept() = std::move(error);
+}
+
 void Dispatch(MSG& msg) {
     Form* form = Form::FromHandle(msg.hwnd);
     if (!form || !RouteKeys(*form, msg)) {
@@ -29,13 +36,6 @@ void Dispatch(MSG& msg) {
     ThrowKept();
 }
 
-} // namespace
-
-void KeepForLoop(std::exception_ptr error) noexcept {
-    if (!Kept())
-        Kept() = std::move(error);
-}
-
 int Run() {
     MSG msg{};
     // GetMessage gives -1 only for a window handle or message pointer that is not valid.
@@ -43,18 +43,6 @@ int Run() {
         Dispatch(msg);
     ThrowKept();
     return static_cast<int>(msg.wParam);
-}
-
-void DoEvents() {
-    MSG msg{};
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // A quit request belongs to the program's own message loop: put it back.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        Dispatch(msg);
-    }
 }
 
 } // namespace forms

@@ -1,5 +1,5 @@
 #pragma once
-// The thread's message loops, and how an exception of a handler reaches them. Each message
+// The thread's message loop, and how an exception of a handler reaches it. Each message
 // for a form goes through the form's key routing first (Keys.h), and is translated and
 // dispatched after that.
 //
@@ -16,10 +16,9 @@ namespace forms {
 // Runs until WM_QUIT, which a form posts when its window is destroyed, and returns the quit
 // code. Throws what a handler let out.
 [[nodiscard]] int Run();
-// Handles the messages already waiting for this thread, without waiting for new ones. A
-// WM_QUIT is put back for the loop that owns it, and ends the pass. Throws what a handler let
-// out.
-void DoEvents();
+// What Run does with each message: the key routing of the message's form first, then
+// translation and dispatch. Throws what a handler let out.
+void Dispatch(MSG& msg);
 
 // Keeps an exception for the loop; the first one is kept until the loop takes it.
 void KeepForLoop(std::exception_ptr error) noexcept;

@@ -52,6 +52,13 @@ void Placement::Place(HWND hwnd, const RECT& pixels) {
     PlaceOnPlatform(hwnd, pixels);
 }
 
+SIZE FrameSize(HWND hwnd) noexcept {
+    RECT frame{};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 // A kept rectangle less the frame that the window's styles give it.
 RECT Placement::Client(HWND hwnd) const {
     RECT client{};
@@ -59,11 +66,9 @@ RECT Placement::Client(HWND hwnd) const {
         GetClientRect(hwnd, &client);
         return client;
     }
-    RECT frame{};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
-    client.right = std::max(0L, (kept_->right - kept_->left) - (frame.right - frame.left));
-    client.bottom = std::max(0L, (kept_->bottom - kept_->top) - (frame.bottom - frame.top));
+    const SIZE frame = FrameSize(hwnd);
+    client.right = std::max(0L, (kept_->right - kept_->left) - frame.cx);
+    client.bottom = std::max(0L, (kept_->bottom - kept_->top) - frame.cy);
     return client;
 }
 

@@ -14,6 +14,9 @@
 
 namespace forms {
 
+// What a window's frame (borders and edges) takes across and down, as its styles give it.
+[[nodiscard]] SIZE FrameSize(HWND hwnd) noexcept;
+
 class Placement {
   public:
     Placement() = default;

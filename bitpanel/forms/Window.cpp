@@ -46,6 +46,10 @@ void Window::Height(int twips) {
     Place(rect);
 }
 
+int Window::FrameHeight() const noexcept {
+    return PixelsToTwips(FrameSize(hwnd_).cy, dpi_.y);
+}
+
 bool Window::Visible() const noexcept {
     return IsWindowVisible(hwnd_) != FALSE;
 }

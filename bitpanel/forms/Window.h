@@ -29,6 +29,8 @@ class Window {
     void Width(int twips);
     [[nodiscard]] int Height() const;
     void Height(int twips);
+    // The height that the window's frame (borders and edges) takes, in twips.
+    [[nodiscard]] int FrameHeight() const noexcept;
 
     [[nodiscard]] bool Visible() const noexcept;
     [[nodiscard]] bool Enabled() const noexcept;

@@ -5,7 +5,7 @@ set -euo pipefail
 panel=$1 reader=$2
 : "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
-source "$(dirname "$0")/panel_session.sh"
+source "$(dirname "$0")/panel_helpers.sh"
 
 start_panel
 xdotool windowfocus --sync "$window"

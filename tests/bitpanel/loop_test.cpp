@@ -1,6 +1,7 @@
-// The form layer's message loops in this process under Wine: how they end, what they leave in
-// the queue, and where an exception of a handler comes out.
+// The form layer's message loop in this process under Wine: how it ends, and where an
+// exception of a handler comes out.
 
+#include "DoEvents.h"
 #include "bitpanel/forms/Controls.h"
 #include "bitpanel/forms/Form.h"
 #include "bitpanel/forms/MessageLoop.h"
@@ -30,7 +31,7 @@ class LoopTest : public testing::Test {
         button.Width(1200);
         button.Height(400);
         form.Show();
-        forms::DoEvents();
+        DoEvents();
     }
 
     void TearDown() override {
@@ -64,15 +65,6 @@ TEST_F(LoopTest, RunReturnsTheQuitCode) {
     EXPECT_TRUE(form.Loaded());
 }
 
-// DoEvents leaves a quit request to the loop that owns it, code and all.
-TEST_F(LoopTest, DoEventsPutsAQuitBack) {
-    PostQuitMessage(5);
-    forms::DoEvents();
-    forms::DoEvents();
-    EXPECT_EQ(TakeQuit(), 5);
-    EXPECT_EQ(TakeQuit(), -1);
-}
-
 // A handler's exception crosses no system frame: the loop throws it, with its own type and
 // text, once the dispatch has returned; the form stays up and the loop runs on afterwards.
 TEST_F(LoopTest, AnExceptionOfAClickHandlerComesOutOfTheLoop) {
@@ -82,13 +74,13 @@ TEST_F(LoopTest, AnExceptionOfAClickHandlerComesOutOfTheLoop) {
         throw std::invalid_argument("the handler failed");
     });
     for (const bool running : {true, false}) {
-        SCOPED_TRACE(running ? "Run" : "DoEvents");
+        SCOPED_TRACE(running ? "Run" : "Dispatch");
         PostMessageA(button.hWnd(), BM_CLICK, 0, 0);
         try {
             if (running)
                 (void)forms::Run();
             else
-                forms::DoEvents();
+                DoEvents();
             ADD_FAILURE() << "the loop returned";
         } catch (const std::invalid_argument& error) {
             EXPECT_STREQ(error.what(), "the handler failed");
@@ -99,7 +91,7 @@ TEST_F(LoopTest, AnExceptionOfAClickHandlerComesOutOfTheLoop) {
 
     button.OnClick([&clicks] { ++clicks; });
     PostMessageA(button.hWnd(), BM_CLICK, 0, 0);
-    forms::DoEvents();
+    DoEvents();
     EXPECT_EQ(clicks, 3);
 }
 

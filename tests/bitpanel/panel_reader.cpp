@@ -7,12 +7,13 @@
 //   processes   prints how many processes named bitpanel.exe run in this Wine prefix
 // Exits 1 when there is no panel (except for "processes").
 
+#include "tests/Handles.h"
+
 #include <windows.h>
 
 #include <tlhelp32.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace {
@@ -32,15 +33,11 @@ HWND FindPanel() {
     return nullptr;
 }
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-
 int CountPanelProcesses() {
     const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (taken == INVALID_HANDLE_VALUE)
         return -1;
-    const std::unique_ptr<void, HandleCloser> snapshot(taken);
+    const UniqueHandle snapshot(taken);
     int count = 0;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;

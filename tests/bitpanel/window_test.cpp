@@ -1,26 +1,26 @@
 // The real panel window, created in this process under Wine: keys are posted to it as the
 // system would deliver them, and what it shows is read back through Win32.
 
-#include "PanelLayout.h"
+#include "DoEvents.h"
 #include "bitpanel/Form1.h"
 #include "bitpanel/forms/Gdi.h"
-#include "bitpanel/forms/MessageLoop.h"
 #include "bitpanel/mdlOnTop.h"
+#include "tests/Handles.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <memory>
-#include <optional>
+#include <cstdint>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
 using forms::vbButtonFace;
 using forms::vbRed;
+
+constexpr int kSlotCount = 10;
 
 std::string ClassOf(HWND hwnd) {
     char name[64] = {};
@@ -42,9 +42,20 @@ RECT RectOf(HWND hwnd) {
     return rect;
 }
 
-forms::Dpi ScreenDpi() {
-    const forms::WindowDC screen(nullptr);
-    return {GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
+int ScreenDpi() {
+    const WindowDC screen(nullptr);
+    return GetDeviceCaps(screen, LOGPIXELSY);
+}
+
+// The metrics of the font that a window uses (WM_GETFONT).
+TEXTMETRICA FontMetricsOf(HWND hwnd) {
+    const WindowDC dc(hwnd);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    return metrics;
 }
 
 // The panel as the program shows it, with the keyboard helpers of a user at it.
@@ -56,7 +67,7 @@ class PanelTest : public testing::Test {
         while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
         form.Show();
-        forms::DoEvents();
+        DoEvents();
     }
 
     HWND Focused() const { return GetFocus(); }
@@ -66,7 +77,7 @@ class PanelTest : public testing::Test {
     void Type(const std::string& characters) {
         for (const char c : characters)
             PostMessageA(Focused(), WM_CHAR, static_cast<unsigned char>(c), 1);
-        forms::DoEvents();
+        DoEvents();
     }
 
     // A key pressed and released on the focused control; the message loop translates it.
@@ -75,7 +86,7 @@ class PanelTest : public testing::Test {
         PostMessageA(Focused(), down, virtualKey, 1 | scan | flags);
         PostMessageA(Focused(), down == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP, virtualKey,
                      1 | scan | flags | (3u << 30));
-        forms::DoEvents();
+        DoEvents();
     }
 
     std::string Result() const { return TextOf(form.txtResult.hWnd()); }
@@ -116,47 +127,92 @@ TEST_F(PanelTest, StartsBorderlessTopmostAtTheCornerWithAllSlotsOffAndNoText) {
     EXPECT_EQ(Focused(), Slot(0)) << "the focus starts on the button \"1\"";
 }
 
-TEST_F(PanelTest, ControlsStandWhereTheLayoutArithmeticPutsThem) {
-    const forms::Dpi dpi = ScreenDpi();
-    const PanelLayout layout = SlotPanelLayout(dpi, form.TextHeight(L"123456"));
-    const auto x = [&](int twips) { return forms::TwipsToPixels(twips, dpi.x); };
-    const auto y = [&](int twips) { return forms::TwipsToPixels(twips, dpi.y); };
-    const auto expectRect = [](HWND hwnd, int left, int top, int width, int height) {
-        const RECT rect = RectOf(hwnd);
-        EXPECT_EQ(rect.left, left);
-        EXPECT_EQ(rect.top, top);
-        EXPECT_EQ(rect.right - rect.left, width);
-        EXPECT_EQ(rect.bottom - rect.top, height);
-    };
+// Where the load event puts everything, in pixels, at one screen DPI. Each step reads back
+// what the steps before it left, so every length lands on whole pixels before the next step
+// builds on it. The text box is one line of its own font high plus its frame (a client edge
+// of 2 pixels at each side); fontHeight is that font's height (tmHeight) as Wine gives it for
+// "MS Sans Serif" 13.5 point.
+struct GeometryRow {
+    int dpi;
+    int fontHeight;
+    int firstSlotLeft, slotPitch, slotTop, slotSize; // slot i at firstSlotLeft + i * slotPitch
+    int width, height;
+    int boxLeft, boxTop, boxWidth, boxHeight;
+    int cancelLeft, cancelTop;
+};
+
+const GeometryRow kGeometry[] = {
+    // 15 twips a pixel. Slots: top 50 is 3 px (45), size 375 is 25 px, left 45 and each next
+    // one 45 + 375 + 50 = 470 -> 31 px (465), so 28 px apart; the last at 3825. Width
+    // 3825 + 375 + 50 = 4250 -> 283 px (4245). Box: left 3 px, width 4245 - 350 -> 260 px,
+    // top 45 + 375 + 50 -> 31 px (465), height 20 + 4 px (360). Height 465 + 360 + 50 = 875
+    // -> 58 px (870). Cancel button at 2 * 4245 -> 566 px, 2 * 870 -> 116 px.
+    {96, 20, 3, 28, 3, 25, 283, 58, 3, 31, 260, 24, 566, 116},
+    // 12 twips a pixel. Slots: top 50 -> 4 px (48), size 375 -> 31 px (372), left 48, next
+    // 48 + 372 + 50 = 470 -> 39 px (468), so 35 px apart; the last at 3828. Width 4250 ->
+    // 354 px (4248). Box: left 4 px, width 3898 -> 325 px, top 470 -> 39 px (468), height
+    // 26 + 4 px (360). Height 468 + 360 + 50 = 878 -> 73 px (876). Cancel at 8496 -> 708 px,
+    // 1752 -> 146 px.
+    {120, 26, 4, 35, 4, 31, 354, 73, 4, 39, 325, 30, 708, 146},
+    // 10 twips a pixel. Slots: top 5 px, size 375 -> 38 px (380, half a pixel rounds up),
+    // left 50, next 50 + 380 + 50 -> 48 px, so 43 px apart; the last at 3920. Width 4350 ->
+    // 435 px. Box: left 5 px, width 4000 -> 400 px, top 480 -> 48 px, height 30 + 4 px (340).
+    // Height 480 + 340 + 50 -> 87 px. Cancel at 8700 -> 870 px, 1740 -> 174 px.
+    {144, 30, 5, 43, 5, 38, 435, 87, 5, 48, 400, 34, 870, 174},
+};
+
+// The row for this screen's DPI (the tests run at 96, 120 and 144).
+const GeometryRow* GeometryAtThisDpi() {
+    for (const GeometryRow& row : kGeometry) {
+        if (row.dpi == ScreenDpi())
+            return &row;
+    }
+    return nullptr;
+}
+
+void ExpectRect(HWND hwnd, int left, int top, int width, int height) {
+    const RECT rect = RectOf(hwnd);
+    EXPECT_EQ(rect.left, left);
+    EXPECT_EQ(rect.top, top);
+    EXPECT_EQ(rect.right - rect.left, width);
+    EXPECT_EQ(rect.bottom - rect.top, height);
+}
+
+TEST_F(PanelTest, ControlsStandWhereTheLoadStepsPutThem) {
+    const GeometryRow* row = GeometryAtThisDpi();
+    if (!row)
+        GTEST_SKIP() << "no expected geometry for " << ScreenDpi() << " DPI";
+    ASSERT_EQ(FontMetricsOf(form.txtResult.hWnd()).tmHeight, row->fontHeight)
+        << "the rows are worked out for the text box's font as Wine gives it";
 
     for (int i = 0; i < kSlotCount; ++i) {
         SCOPED_TRACE(testing::Message() << "slot " << i);
-        expectRect(Slot(i), x(layout.slotLeft[i]), y(layout.slotTop), x(layout.slotWidth),
-                   y(layout.slotHeight));
+        ExpectRect(Slot(i), row->firstSlotLeft + i * row->slotPitch, row->slotTop, row->slotSize,
+                   row->slotSize);
     }
-    expectRect(form.txtResult.hWnd(), x(layout.resultLeft), y(layout.resultTop),
-               x(layout.resultWidth), y(layout.resultHeight));
-    expectRect(form.hWnd(), 0, 0, x(layout.width), y(layout.height));
+    {
+        SCOPED_TRACE("text box");
+        ExpectRect(form.txtResult.hWnd(), row->boxLeft, row->boxTop, row->boxWidth, row->boxHeight);
+    }
+    {
+        SCOPED_TRACE("window");
+        ExpectRect(form.hWnd(), 0, 0, row->width, row->height);
+    }
     const RECT cancel = RectOf(form.cmdCancel.hWnd());
-    EXPECT_EQ(cancel.left, x(layout.cancelLeft));
-    EXPECT_EQ(cancel.top, y(layout.cancelTop));
+    EXPECT_EQ(cancel.left, row->cancelLeft);
+    EXPECT_EQ(cancel.top, row->cancelTop);
 }
 
-// The text box is as high as "123456" in the window's font, not in its own larger one.
-TEST_F(PanelTest, TextBoxHeightFollowsTheWindowsFont) {
+// The text box shows a whole line of its own font: a digit is never cut at the bottom.
+TEST_F(PanelTest, TextBoxHoldsAWholeLineOfItsOwnFont) {
     const HWND box = form.txtResult.hWnd();
-    SIZE ownFont{};
-    {
-        const forms::WindowDC dc(box);
-        const forms::Selection font(dc,
-                                    reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0)));
-        GetTextExtentPoint32A(dc, "123456", 6, &ownFont);
-    }
-
-    const RECT rect = RectOf(box);
-    const int height = rect.bottom - rect.top;
-    EXPECT_EQ(height, forms::TwipsToPixels(form.TextHeight(L"123456"), ScreenDpi().y));
-    EXPECT_LT(height, ownFont.cy);
+    const TEXTMETRICA font = FontMetricsOf(box);
+    RECT client{}, lines{};
+    GetClientRect(box, &client);
+    SendMessageA(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&lines));
+    EXPECT_GE(client.bottom, font.tmHeight);
+    EXPECT_GE(lines.bottom - lines.top, font.tmHeight) << "the box's formatting rectangle";
+    EXPECT_LE(lines.bottom, client.bottom);
 }
 
 TEST_F(PanelTest, CancelButtonLiesOutsideTheWindowYetVisibleAndEnabled) {
@@ -210,7 +266,7 @@ TEST_F(PanelTest, KeyPressesAreTranslatedToCharactersAndToggleLikeAClick) {
 
     // A click on the button "5" switches the same slot back.
     SendMessageA(Slot(4), BM_CLICK, 0, 0);
-    forms::DoEvents();
+    DoEvents();
     EXPECT_EQ(Result(), "0");
     EXPECT_EQ(form.cmdSlot(4).BackColor(), vbButtonFace);
 }
@@ -236,7 +292,7 @@ TEST_F(PanelTest, EveryClickOfADoubleClickToggles) {
     const auto click = [slot](UINT buttonDown) {
         PostMessageA(slot, buttonDown, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessageA(slot, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-        forms::DoEvents();
+        DoEvents();
     };
     click(WM_LBUTTONDOWN);
     EXPECT_EQ(Result(), "4");
@@ -246,27 +302,23 @@ TEST_F(PanelTest, EveryClickOfADoubleClickToggles) {
     EXPECT_EQ(Result(), "4");
 }
 
-struct MemoryDCDeleter {
-    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
-};
-
 // A bitmap of the size of a window's client area, selected into a memory DC of the test's own.
+// The DC goes first, and with it the bitmap's selection.
 class Canvas {
   public:
     explicit Canvas(HWND window) {
         GetClientRect(window, &rect_);
-        const forms::WindowDC screen(nullptr);
-        dc_.reset(CreateCompatibleDC(screen));
+        const WindowDC screen(nullptr);
         bitmap_.reset(CreateCompatibleBitmap(screen, rect_.right, rect_.bottom));
-        selection_.emplace(dc_.get(), bitmap_.get());
+        dc_.reset(CreateCompatibleDC(screen));
+        SelectObject(dc_.get(), bitmap_.get());
     }
     [[nodiscard]] HDC dc() const noexcept { return dc_.get(); }
 
   private:
     RECT rect_{};
-    std::unique_ptr<HDC__, MemoryDCDeleter> dc_;
     forms::GdiObject<HBITMAP> bitmap_;
-    std::optional<forms::Selection> selection_;
+    UniqueDC dc_;
 };
 
 // What the button paints: its BackColor inside the edge.
@@ -312,6 +364,21 @@ TEST_P(EscapeTest, EscClosesThePanelFromAnyFocus) {
 
 INSTANTIATE_TEST_SUITE_P(Focus, EscapeTest, testing::Range(0, 4));
 
+// Esc clicks the cancel button only while it is visible and enabled.
+TEST_F(PanelTest, EscLeavesAHiddenOrDisabledCancelButtonAlone) {
+    const HWND cancel = form.cmdCancel.hWnd();
+    ShowWindow(cancel, SW_HIDE);
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(form.Loaded()) << "hidden";
+    ShowWindow(cancel, SW_SHOWNA);
+    EnableWindow(cancel, FALSE);
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(form.Loaded()) << "disabled";
+    EnableWindow(cancel, TRUE);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(form.Loaded()) << "visible and enabled again";
+}
+
 TEST_F(PanelTest, AltQClicksTheQuitButton) {
     const HWND window = form.hWnd();
     Press('Q', WM_SYSKEYDOWN, 1 << 29); // bit 29: Alt is held
@@ -337,10 +404,6 @@ TEST_F(PanelTest, TabWalksTheDesignedTabOrder) {
     }
 }
 
-struct WindowDeleter {
-    void operator()(HWND hwnd) const noexcept { DestroyWindow(hwnd); }
-};
-
 // Walks the desktop's stacking order from the top: true when `upper` comes before `lower`.
 bool StandsAbove(HWND upper, HWND lower) {
     for (HWND hwnd = GetTopWindow(nullptr); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
@@ -353,13 +416,13 @@ bool StandsAbove(HWND upper, HWND lower) {
 }
 
 TEST_F(PanelTest, StaysAboveAnOrdinaryWindowThatIsActive) {
-    const std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter> other(
-        CreateWindowExA(0, "Static", "ordinary", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
-                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+    const UniqueWindow other(CreateWindowExA(0, "Static", "ordinary",
+                                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
     ASSERT_TRUE(other);
     SetForegroundWindow(other.get());
     SetActiveWindow(other.get());
-    forms::DoEvents();
+    DoEvents();
     EXPECT_EQ(GetActiveWindow(), other.get());
     EXPECT_TRUE(StandsAbove(form.hWnd(), other.get()));
 }
@@ -370,6 +433,13 @@ TEST(PanelLoadTest, IsTopmostBeforeItIsFirstShown) {
     EXPECT_TRUE(GetWindowLongA(form.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+// MakeTopmost's arguments are numbers: HWND_TOPMOST is -1, HWND_NOTOPMOST -2, and
+// SWP_NOSIZE | SWP_NOMOVE 3.
+std::int32_t Number(HWND insertAfter) {
+    return static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(insertAfter));
+}
+constexpr std::int32_t kKeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE;
+
 // Into the topmost band and out again, keeping place and size; on a window that is gone the
 // call fails and returns all the same.
 TEST(MakeTopmostTest, MovesBetweenBandsKeepingPlaceAndSize) {
@@ -377,16 +447,16 @@ TEST(MakeTopmostTest, MovesBetweenBandsKeepingPlaceAndSize) {
     RECT before{}, after{};
     GetWindowRect(form.hWnd(), &before);
 
-    mdlOnTop::MakeTopmost(form, -1, 3); // HWND_TOPMOST, SWP_NOSIZE | SWP_NOMOVE
+    mdlOnTop::MakeTopmost(form, Number(HWND_TOPMOST), kKeepPlaceAndSize);
     EXPECT_TRUE(GetWindowLongA(form.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     GetWindowRect(form.hWnd(), &after);
     EXPECT_TRUE(EqualRect(&before, &after));
 
-    mdlOnTop::MakeTopmost(form, -2, 3); // HWND_NOTOPMOST
+    mdlOnTop::MakeTopmost(form, Number(HWND_NOTOPMOST), kKeepPlaceAndSize);
     EXPECT_FALSE(GetWindowLongA(form.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     form.Unload();
-    mdlOnTop::MakeTopmost(form, -1, 3);
+    mdlOnTop::MakeTopmost(form, Number(HWND_TOPMOST), kKeepPlaceAndSize);
     EXPECT_FALSE(form.Loaded());
 }
 

@@ -14,8 +14,8 @@ unset WINEPATH
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=../stashrun/backup_helpers.sh
 source "$here/../stashrun/backup_helpers.sh"
-# shellcheck source=../bitpanel/panel_session.sh
-source "$here/../bitpanel/panel_session.sh" # also fail()
+# shellcheck source=../bitpanel/panel_helpers.sh
+source "$here/../bitpanel/panel_helpers.sh" # also fail()
 
 rm -rf "$scratch"
 mkdir -p "$scratch"

@@ -1,11 +1,26 @@
-# Shared by the end-to-end scripts: one bitpanel.exe under Wine on $DISPLAY, driven through
-# X with xdotool and read from outside with panel_reader.exe. Source it, with `panel` and
-# `reader` set to the two programs.
+# The panel's test helpers, shared by the end-to-end scripts: one bitpanel.exe under Wine on
+# $DISPLAY, driven through X with xdotool and read from outside with panel_reader.exe (source
+# it, with `panel` and `reader` set to the two programs), and a scratch prefix with a screen
+# of another DPI.
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+
+# Makes $2 a copy of the test prefix whose screen has $1 dots per inch (hard links but for the
+# registry files, which are copied) and switches WINEPREFIX to it; the copy gets a server of
+# its own. stop_scratch_prefix ends that server and removes the copy.
+use_scratch_prefix_at_dpi() {
+    scratch=$2
+    rm -rf "$scratch"
+    cp -al "$WINEPREFIX" "$scratch"
+    rm -f "$scratch"/*.reg
+    cp "$WINEPREFIX"/*.reg "$scratch"/
+    export WINEPREFIX="$scratch"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+stop_scratch_prefix() { wineserver -k 2>/dev/null || true; rm -rf "$scratch"; }
 
 state=""
 read_panel() { state=$(wine "$reader" | tr -d '\r'); }

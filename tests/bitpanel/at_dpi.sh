@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs a test program under Wine on a screen of another DPI: in a scratch copy of the test
+# prefix with that DPI and a server of its own, both gone afterwards.
+# Arguments: the DPI, a scratch directory for the prefix, the program and its arguments.
+set -euo pipefail
+dpi=$1 scratch=$2
+shift 2
+: "${WINEPREFIX:?needs the Wine prefix}"
+export WINEDEBUG=-all
+source "$(dirname "$0")/panel_helpers.sh"
+
+use_scratch_prefix_at_dpi "$dpi" "$scratch"
+trap stop_scratch_prefix EXIT
+wine "$@"
