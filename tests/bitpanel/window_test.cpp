@@ -43,13 +43,13 @@ RECT RectOf(HWND hwnd) {
 }
 
 int ScreenDpi() {
-    const WindowDC screen(nullptr);
+    const forms::WindowDC screen(nullptr);
     return GetDeviceCaps(screen, LOGPIXELSY);
 }
 
 // The metrics of the font that a window uses (WM_GETFONT).
 TEXTMETRICA FontMetricsOf(HWND hwnd) {
-    const WindowDC dc(hwnd);
+    const forms::WindowDC dc(hwnd);
     const HGDIOBJ previous =
         SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
     TEXTMETRICA metrics{};
@@ -308,7 +308,7 @@ class Canvas {
   public:
     explicit Canvas(HWND window) {
         GetClientRect(window, &rect_);
-        const WindowDC screen(nullptr);
+        const forms::WindowDC screen(nullptr);
         bitmap_.reset(CreateCompatibleBitmap(screen, rect_.right, rect_.bottom));
         dc_.reset(CreateCompatibleDC(screen));
         SelectObject(dc_.get(), bitmap_.get());
