@@ -47,10 +47,10 @@ echo "ok   the package holds the two public headers, the two libraries and its c
 consumer() {
     local way=$1 dir="$scratch/$1"
     shift
-    cmake -S "$source_dir/examples/consumer" -B "$dir" -G "Unix Makefiles" \
+    # LDFLAGS adds to the link flags that the toolchain file sets, rather than replacing them.
+    LDFLAGS="$link_flags" cmake -S "$source_dir/examples/consumer" -B "$dir" -G "Unix Makefiles" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
-        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" \
+        -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" \
         >"$dir.log" 2>&1 || { cat "$dir.log"; fail "$way: the configuration failed"; }
     cmake --build "$dir" >>"$dir.log" 2>&1 || { cat "$dir.log"; fail "$way: the build failed"; }
 
