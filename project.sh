@@ -85,15 +85,12 @@ ensure_prefix() {
 # it. Started by a test, it would hold that test's output pipe, and CTest waits for the pipe.
 # So both are started here, before any test, with their output in a log, and a client that
 # lasts the whole run keeps the desktop up: cmd.exe reading a FIFO that it holds open itself,
-# so that its input never ends. What Wine keeps in the temporary folder (the server's
-# socket, in a wine-* folder) stays in the build tree: TMPDIR is set there for the run.
+# so that its input never ends.
 WINE_LOG="$BUILDS/wine.log"
 DESKTOP_CLIENT_INPUT="$BUILDS/desktop-client.fifo"
 DESKTOP_CLIENT_PID=""
 WINESERVER_STARTED=""
 start_wine() {
-    export TMPDIR="$BUILDS/tmp"
-    mkdir -p "$TMPDIR"
     : >"$WINE_LOG"
     wineserver -p </dev/null >>"$WINE_LOG" 2>&1 # returns once the server listens
     WINESERVER_STARTED=1
@@ -156,6 +153,10 @@ prepare_runtime() {
     # A signal ends the script through its EXIT trap too, so what it started is stopped.
     trap cleanup EXIT
     trap 'exit 129' HUP INT TERM PIPE
+    # Wine keeps its server's socket in a wine-* folder under TMPDIR for as long as the
+    # prefix lives: in the build tree, a run leaves nothing outside it.
+    export TMPDIR="$BUILDS/tmp"
+    mkdir -p "$TMPDIR"
     ensure_display
     ensure_prefix
     start_wine
