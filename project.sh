@@ -164,8 +164,8 @@ prepare_runtime() {
 
 # --- verbs ----------------------------------------------------------------------------------
 # Both compilers build the tree and run every test; a multi-config generator (the shape of
-# Visual Studio's) only builds it. The two test runs share the prefix and the server, one
-# after the other: end-to-end tests change registry keys of the prefix.
+# Visual Studio's) only builds it. The two test runs share the prefix, the server and the
+# desktop, one after the other: end-to-end tests change registry keys of the prefix.
 verb_test() {
     ensure_packages
     build
