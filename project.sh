@@ -4,24 +4,25 @@
 #   test    build with GCC and with clang, then run every test of both builds under Wine (and
 #           Xvfb where no display is set); also builds the tree with Ninja Multi-Config
 #   bench   build, then run the benchmarks and write docs/benchmarks.md
-#   with CMD...  run CMD with the Wine prefix, a persistent wineserver and a display set up
-#                (no build); for working on one part, e.g. `./project.sh with ctest --test-dir build/win32 -R registry`
+#   with CMD...  run CMD with the Wine prefix, a persistent wineserver, the desktop and a
+#                display set up (no build); for working on one program or class, e.g.
+#                `./project.sh with ctest --preset win32 -R registry`
 # Each verb installs what is missing on a Debian machine (as root) before it builds.
-# BUILD_NAME=<name> builds into build/<name> (clang: build/<name>-clang, multi-config:
-# build/<name>-multi) with its own prefix build/<name>-prefix, so that several builds can run
-# side by side.
+# Builds and tests go through the CMake presets (CMakePresets.json): the GCC build is the
+# presets win32 in build/win32, clang's win32-clang, the Ninja Multi-Config build's
+# win32-multi. Each build uses CMAKE_BUILD_PARALLEL_LEVEL jobs, by default one per processor.
+# BUILD_NAME=<name> puts the trees, the Wine prefix and the run's files into build/<name>/
+# instead of build/ (the presets read it too), so that several builds can run side by side.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-BUILD_NAME="${BUILD_NAME:-win32}"
-BUILD="$ROOT/build/$BUILD_NAME"
-if [ "$BUILD_NAME" = win32 ]; then
-    export WINEPREFIX="${WINEPREFIX:-$ROOT/build/wineprefix}"
-else
-    export WINEPREFIX="${WINEPREFIX:-$ROOT/build/$BUILD_NAME-prefix}"
-fi
+export BUILD_NAME="${BUILD_NAME:-}"
+BUILDS="$ROOT/build${BUILD_NAME:+/$BUILD_NAME}"
+BUILD="$BUILDS/win32"
+export WINEPREFIX="${WINEPREFIX:-$BUILDS/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 say() { printf '==> %s\n' "$*"; }
 
@@ -47,24 +48,21 @@ ensure_packages() {
 }
 
 # --- build --------------------------------------------------------------------------------
-# build_tree PRESET DIR [CONFIG...]: configures with the CMake preset into DIR and builds it,
-# once per CONFIG for a multi-config generator.
+# build_tree CONFIGURE_PRESET [BUILD_PRESET...]: configures with the configure preset and
+# builds with each build preset (by default the one of the same name).
 build_tree() {
-    local preset=$1 dir=$2 config
-    shift 2
-    say "building $preset into $dir"
-    cmake --preset "$preset" -B "$dir" >/dev/null
-    if [ $# -eq 0 ]; then
-        cmake --build "$dir" -j "$(nproc)"
-    fi
-    for config in "$@"; do
-        cmake --build "$dir" --config "$config" -j "$(nproc)"
+    local preset=$1 build_preset
+    shift
+    say "building with the presets $preset"
+    cmake --preset "$preset" >/dev/null
+    for build_preset in "${@:-$preset}"; do
+        cmake --build --preset "$build_preset"
     done
 }
 
 # The GCC build, which the demo and the benchmarks use.
 build() {
-    build_tree win32 "$BUILD"
+    build_tree win32
 }
 
 # --- Wine: the project's own 32-bit prefix and one persistent server ------------------------
@@ -81,16 +79,38 @@ ensure_prefix() {
     fi
 }
 
+# The server and the desktop (explorer.exe /desktop) that every program of the run shares.
+# Wine starts the desktop with the first program that needs it and ends it a second after
+# its last client has gone; the desktop keeps the standard error of the program that started
+# it. Started by a test, it would hold that test's output pipe, and CTest waits for the pipe.
+# So both are started here, before any test, with their output in a log, and a client that
+# lasts the whole run keeps the desktop up: cmd.exe reading a FIFO that it holds open itself,
+# so that its input never ends.
+WINE_LOG="$BUILDS/wine.log"
+DESKTOP_CLIENT_INPUT="$BUILDS/desktop-client.fifo"
+DESKTOP_CLIENT_PID=""
 WINESERVER_STARTED=""
-start_wineserver() {
-    wineserver -p &
+start_wine() {
+    : >"$WINE_LOG"
+    wineserver -p </dev/null >>"$WINE_LOG" 2>&1 # returns once the server listens
     WINESERVER_STARTED=1
-    wine cmd /c exit >/dev/null 2>&1 || true   # waits until the server answers
+    rm -f "$DESKTOP_CLIENT_INPUT"
+    mkfifo "$DESKTOP_CLIENT_INPUT"
+    wine cmd.exe <>"$DESKTOP_CLIENT_INPUT" >>"$WINE_LOG" 2>&1 &
+    DESKTOP_CLIENT_PID=$!
+    # Returns once the desktop is up: rundll32 makes a window, and Wine starts the desktop
+    # for it now if the client has not had it started yet.
+    wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >>"$WINE_LOG" 2>&1
 }
 
-stop_wineserver() {
-    [ -n "$WINESERVER_STARTED" ] && wineserver -k 2>/dev/null || true
-    WINESERVER_STARTED=""
+stop_wine() {
+    if [ -n "$WINESERVER_STARTED" ]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    fi
+    [ -z "$DESKTOP_CLIENT_PID" ] || wait "$DESKTOP_CLIENT_PID" 2>/dev/null || true
+    rm -f "$DESKTOP_CLIENT_INPUT"
+    WINESERVER_STARTED="" DESKTOP_CLIENT_PID=""
 }
 
 # --- display --------------------------------------------------------------------------------
@@ -119,7 +139,7 @@ stop_display() {
 }
 
 cleanup() {
-    stop_wineserver
+    stop_wine
     stop_display
 }
 
@@ -133,26 +153,30 @@ prepare_runtime() {
     # A signal ends the script through its EXIT trap too, so what it started is stopped.
     trap cleanup EXIT
     trap 'exit 129' HUP INT TERM PIPE
+    # Wine keeps its server's socket in a wine-* folder under TMPDIR for as long as the
+    # prefix lives: in the build tree, a run leaves nothing outside it.
+    export TMPDIR="$BUILDS/tmp"
+    mkdir -p "$TMPDIR"
     ensure_display
     ensure_prefix
-    start_wineserver
+    start_wine
 }
 
 # --- verbs ----------------------------------------------------------------------------------
 # Both compilers build the tree and run every test; a multi-config generator (the shape of
-# Visual Studio's) only builds it. The two test runs share the prefix and the server, one
-# after the other: end-to-end tests change registry keys of the prefix.
+# Visual Studio's) only builds it. The two test runs share the prefix, the server and the
+# desktop, one after the other: end-to-end tests change registry keys of the prefix.
 verb_test() {
     ensure_packages
     build
-    build_tree win32-clang "$BUILD-clang"
-    build_tree win32-multi "$BUILD-multi" MinSizeRel Debug
+    build_tree win32-clang
+    build_tree win32-multi win32-multi win32-multi-debug
     prepare_runtime
     local failed=""
     say "running the tests of the GCC build"
-    ctest --test-dir "$BUILD" --output-on-failure -j 4 --timeout 120 || failed+=" GCC"
+    ctest --preset win32 || failed+=" GCC"
     say "running the tests of the clang build"
-    ctest --test-dir "$BUILD-clang" --output-on-failure -j 4 --timeout 120 || failed+=" clang"
+    ctest --preset win32-clang || failed+=" clang"
     [ -z "$failed" ] || { say "tests failed in the build(s):$failed"; return 1; }
 }
 
@@ -165,13 +189,10 @@ verb_with() {
 # The demo and bench verbs run the scripts under scripts/ with the build, prefix, server and
 # display prepared; each script finds them in BUILD, WINEPREFIX and DISPLAY.
 run_scripts() {
-    local found="" s
+    local s
     for s in "$@"; do
-        [ -f "$ROOT/scripts/$s" ] || continue
-        found=1
         BUILD="$BUILD" ROOT="$ROOT" bash "$ROOT/scripts/$s"
     done
-    [ -n "$found" ] || say "nothing to run yet"
 }
 
 verb_demo() {
@@ -190,7 +211,7 @@ case "${1:-}" in
     bench) verb_bench ;;
     with) shift; verb_with "$@" ;;
     *)
-        echo "usage: $0 demo|test|bench" >&2
+        echo "usage: $0 demo|test|bench|with CMD..." >&2
         exit 2
         ;;
 esac

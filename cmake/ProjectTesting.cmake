@@ -6,16 +6,11 @@ option(PROJECT_TESTS "Build the tests and benchmarks" ON)
 
 if(PROJECT_TESTS)
   if(EXISTS "${GTEST_SOURCE_DIR}/CMakeLists.txt")
-    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    # GoogleTest builds with its own flags; under MSVC its default, the static runtime, is
+    # the project's too.
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory("${GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
     set(PROJECT_GTEST_LIBS gtest_main gtest)
-    # GoogleTest's own sources are not ours to keep warning-free.
-    foreach(t gtest gtest_main gmock gmock_main)
-      if(TARGET ${t})
-        target_compile_options(${t} PRIVATE -w)
-      endif()
-    endforeach()
   else()
     find_package(GTest)
     if(NOT GTest_FOUND)
@@ -61,16 +56,4 @@ function(project_gtest)
   if(T_TIMEOUT)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
-endfunction()
-
-# Adds every direct subfolder of the current source folder that has a CMakeLists.txt, in
-# name order: each part of the tests and benchmarks registers its own targets.
-function(project_add_subfolders)
-  file(GLOB dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT dirs)
-  foreach(dir IN LISTS dirs)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
-    endif()
-  endforeach()
 endfunction()

@@ -1,7 +1,7 @@
 # project_shipped_program(<target> <sources...>)
 # One of the two programs the repository ships: a GUI-subsystem executable whose resources
 # get the project's version, linked so that unused code really goes in the release builds,
-# and installed into the release package.
+# and installed into the release package (when this is the top-level project).
 #
 # MinGW's default linker script keeps every .eh_frame* section, and each of them keeps the
 # function whose unwind data it holds: --gc-sections then drops not one unused function of an
@@ -21,7 +21,7 @@ if(ld_verbose MATCHES "^GNU ld")
   string(FIND "${ld_script}" "${keep_all}" keep_at)
   if(ld_result EQUAL 0 AND NOT keep_at EQUAL -1)
     string(REPLACE "${keep_all}" "KEEP(*(.eh_frame)) *(.eh_frame$*)" ld_script "${ld_script}")
-    set(PROJECT_GC_LINKER_SCRIPT ${CMAKE_BINARY_DIR}/gc-unwind.x)
+    set(PROJECT_GC_LINKER_SCRIPT ${PROJECT_BINARY_DIR}/gc-unwind.x)
     file(WRITE ${PROJECT_GC_LINKER_SCRIPT} "${ld_script}\n")
   else()
     message(WARNING "Unexpected default linker script: programs link without gc-unwind.x")
@@ -52,6 +52,9 @@ function(project_shipped_program target)
     target_link_options(${target} PRIVATE
       $<$<CONFIG:MinSizeRel,Release>:-Wl,-T,${PROJECT_GC_LINKER_SCRIPT}>)
   endif()
-  # The release package holds the programs side by side at its top (cmake/Package.cmake).
-  install(TARGETS ${target} RUNTIME DESTINATION .)
+  # The release package holds the programs side by side at its top (cmake/Package.cmake);
+  # a project that adds this one installs its own programs, not these.
+  if(PROJECT_IS_TOP_LEVEL)
+    install(TARGETS ${target} RUNTIME DESTINATION .)
+  endif()
 endfunction()

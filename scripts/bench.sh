@@ -22,7 +22,6 @@ say() { printf '==> %s\n' "$*"; }
 
 PROGRAMS="$BUILD/bench/startup/programs-MinSizeRel.sh" # the release build is measured
 [ -f "$PROGRAMS" ] || { echo "bench: $PROGRAMS is missing; build first" >&2; exit 1; }
-STASHRUN="" BITPANEL="" REGISTRY_BENCH=""
 # shellcheck source=/dev/null
 . "$PROGRAMS"
 
@@ -34,6 +33,13 @@ wine_out() { wine "$@" | tr -d '\r'; }
 
 # Value of KEY in the last line of TEXT that holds KEY=..., or nothing.
 field() { { printf '%s\n' "$1" | grep -o "\b$2=[^ ]*" || true; } | tail -n 1 | cut -d= -f2-; }
+# The same for a figure that the benchmarks must have printed: a missing one stops the script.
+figure() {
+    local value
+    value=$(field "$RESULTS" "$1")
+    [ -n "$value" ] || { echo "bench: the benchmarks printed no $1" >&2; return 1; }
+    printf '%s' "$value"
+}
 
 within() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
 verdict() { if within "$1" "$2"; then echo yes; else echo "**no**"; fi; }
@@ -56,11 +62,6 @@ LOG="$SCRATCH/bench.log"
 # startup NAME exit|window PRODUCT FLOOR: prints the harness's report and keeps its last line.
 startup() {
     local name=$1 until=$2 product=$3 floor=$4
-    if [ -z "$product" ] || [ ! -f "$product" ]; then
-        say "$name: the product is not built in $BUILD; skipped"
-        echo "${name}_ratio=" >>"$LOG"
-        return 0
-    fi
     say "$name: $PAIRS pairs, $RUNS runs per side and pair"
     (cd "$SCRATCH" && wine_out "$STARTUP_BENCH" "$name" "$until" "$(winpath "$product")" \
         "$(winpath "$floor")" "$PAIRS" "$RUNS") | tee -a "$LOG"
@@ -70,12 +71,8 @@ startup stashrun exit "$STASHRUN" "$FLOOR_STASHRUN"
 startup bitpanel window "$BITPANEL" "$FLOOR_BITPANEL"
 
 # --- registry enumeration ----------------------------------------------------------------
-if [ -n "$REGISTRY_BENCH" ] && [ -f "$REGISTRY_BENCH" ]; then
-    say "SubKeyCount and SubKeyNames over 5,000 subkeys, listings of 1,000 (the one by position takes a minute)"
-    (cd "$SCRATCH" && wine_out "$REGISTRY_BENCH") | tee -a "$LOG"
-else
-    say "the registry benchmark is not built in $BUILD; skipped"
-fi
+say "SubKeyCount and SubKeyNames over 5,000 subkeys, listings of 1,000 (the one by position takes a minute)"
+(cd "$SCRATCH" && wine_out "$REGISTRY_BENCH") | tee -a "$LOG"
 RESULTS=$(cat "$LOG")
 
 # --- table ------------------------------------------------------------------------------
@@ -83,14 +80,11 @@ ROWS=()
 row() { ROWS+=("| $1 | $2 | $3 | $4 |"); }
 
 ratio_row() {
-    local label=$1 name=$2 ratio
-    ratio=$(field "$RESULTS" "${name}_ratio")
-    if [ -z "$ratio" ]; then
-        row "$label" "not built" "≤ $RATIO_GOAL" "—"
-        return
-    fi
-    row "$label" "$ratio ($(field "$RESULTS" "${name}_ms") ms against $(field "$RESULTS" "${name}_floor_ms") ms)" \
-        "≤ $RATIO_GOAL" "$(verdict "$ratio" "$RATIO_GOAL")"
+    local label=$1 name=$2 ratio ms floor_ms
+    ratio=$(figure "${name}_ratio")
+    ms=$(figure "${name}_ms")
+    floor_ms=$(figure "${name}_floor_ms")
+    row "$label" "$ratio ($ms ms against $floor_ms ms)" "≤ $RATIO_GOAL" "$(verdict "$ratio" "$RATIO_GOAL")"
 }
 
 ratio_row "\`stashrun.exe\` start to exit, against its floor" stashrun
@@ -98,36 +92,23 @@ ratio_row "\`bitpanel.exe\` start until its window is shown, against its floor" 
 # registry_ratio_row LABEL KEY: a ratio of the registry benchmark against its goal.
 registry_ratio_row() {
     local label=$1 ratio
-    ratio=$(field "$RESULTS" "$2")
-    if [ -n "$ratio" ]; then
-        row "$label" "$ratio" "≤ $RATIO_GOAL" "$(verdict "$ratio" "$RATIO_GOAL")"
-    else
-        row "$label" "not built" "≤ $RATIO_GOAL" "—"
-    fi
+    ratio=$(figure "$2")
+    row "$label" "$ratio" "≤ $RATIO_GOAL" "$(verdict "$ratio" "$RATIO_GOAL")"
 }
 
 registry_ratio_row "\`SubKeyCount\` over 5,000 subkeys, against the floor loop" subkeycount_ratio_floor
 registry_ratio_row "\`SubKeyNames\` over 5,000 subkeys, against \`SubKeyCount\` of the same key" \
     subkeynames_ratio
-by_position=$(field "$RESULTS" listing1000_by_position_s)
-LISTING_LABEL="Listing 1,000 subkeys by position (\`SubKeyCount\`, then \`SubKeyName\` 1..n), beside \`SubKeyNames\`"
-if [ -n "$by_position" ]; then
-    row "$LISTING_LABEL" "$by_position s against $(field "$RESULTS" listing1000_subkeynames_ms) ms" \
-        "— (shown only)" "—"
-else
-    row "$LISTING_LABEL" "not built" "— (shown only)" "—"
-fi
+by_position=$(figure listing1000_by_position_s)
+by_names=$(figure listing1000_subkeynames_ms)
+row "Listing 1,000 subkeys by position (\`SubKeyCount\`, then \`SubKeyName\` 1..n), beside \`SubKeyNames\`" \
+    "$by_position s against $by_names ms" "— (shown only)" "—"
 
 # A system DLL is one that Windows itself provides: here, one in the prefix's system folder.
 is_system_dll() { [ -n "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$1" -print -quit)" ]; }
 
 size_rows() {
     local exe=$1 file=$2
-    if [ -z "$file" ] || [ ! -f "$file" ]; then
-        row "\`$exe\` size" "not built" "≤ $SIZE_GOAL_KIB KiB" "—"
-        row "\`$exe\` imported DLLs" "not built" "system DLLs only" "—"
-        return
-    fi
     local bytes kib dlls foreign="" d
     bytes=$(stat -c %s "$file")
     kib=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1024 }')

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The two classes taken by another project's program (examples/consumer), both ways: against
+# the package that this build installs (component development), and with this tree added as
+# the program's subproject; each time built with this build's toolchain and run under Wine.
+# Run by CTest as
+#   consumer_e2e.sh SOURCE_DIR BUILD_DIR CONFIG TOOLCHAIN_FILE LINK_FLAGS SCRATCH_DIR
+# with WINEPREFIX (32-bit, server running) set by the project script. LINK_FLAGS are the
+# consumer's own: how its program links the C++ runtime.
+set -euo pipefail
+source_dir=$1 build_dir=$2 config=$3 toolchain=$4 link_flags=$5 scratch=$6
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+export WINEDEBUG=-all
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+computer=$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')
+
+# --- the package: the public headers, the libraries and the package configuration, no more
+prefix="$scratch/prefix"
+cmake --install "$build_dir" --config "$config" --component development --prefix "$prefix" \
+    >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "the installation failed"; }
+expected=$(LC_ALL=C sort <<EOF
+include/stashrun/registry/clsRegister.h
+include/stashrun/sysinfo/clsSystemInfo.h
+lib/libstashrun_registry.a
+lib/libstashrun_sysinfo.a
+lib/cmake/stashrun/stashrunConfig.cmake
+lib/cmake/stashrun/stashrunConfigVersion.cmake
+lib/cmake/stashrun/stashrunTargets.cmake
+lib/cmake/stashrun/stashrunTargets-${config,,}.cmake
+EOF
+)
+installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$installed" = "$expected" ] ||
+    fail "installed:"$'\n'"$installed"$'\n'"expected:"$'\n'"$expected"
+echo "ok   the package holds the two public headers, the two libraries and its configuration"
+
+# consumer WAY CMAKE_ARGUMENTS...: configures and builds the example in $scratch/WAY as a
+# release build, checks that its own compile and link lines carry C++17 and none of this
+# project's options, and runs it. The consumer asks for strict C++14, so that its compile
+# line names a standard, and the classes must raise it to C++17.
+consumer() {
+    local way=$1 dir="$scratch/$1"
+    shift
+    # LDFLAGS adds to the link flags that the toolchain file sets, rather than replacing them.
+    LDFLAGS="$link_flags" cmake -S "$source_dir/examples/consumer" -B "$dir" -G "Unix Makefiles" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" \
+        >"$dir.log" 2>&1 || { cat "$dir.log"; fail "$way: the configuration failed"; }
+    cmake --build "$dir" >>"$dir.log" 2>&1 || { cat "$dir.log"; fail "$way: the build failed"; }
+
+    local compile link option
+    compile=$(grep -o '"command": "[^"]*consumer\.cpp[^"]*"' "$dir/compile_commands.json")
+    link=$(cat "$dir/CMakeFiles/consumer.dir/link.txt")
+    [[ $compile == *" -std=c++17 "* ]] || fail "$way: consumer.cpp is not compiled as C++17: $compile"
+    for option in -Wall -Wextra -DWIN32_LEAN_AND_MEAN -DNOMINMAX -ffunction-sections; do
+        [[ " $compile " != *" $option "* ]] || fail "$way: consumer.cpp is compiled with $option"
+    done
+    for option in -Wl,--gc-sections -s -Wl,-T; do
+        [[ " $link " != *" $option"[\ ,]* ]] || fail "$way: the consumer links with $option"
+    done
+    [ -n "$link_flags" ] || [[ " $link " != *" -static "* ]] || fail "$way: the consumer links with -static"
+
+    local output status=0
+    output=$(wine "$dir/consumer.exe" 2>&1 | tr -d '\r') || status=$?
+    [ "$status" = 0 ] || fail "$way: consumer.exe exited with status $status: $output"
+    [ "$output" = "read back: hello"$'\n'"computer name: $computer" ] ||
+        fail "$way: consumer.exe printed '$output'"
+    echo "ok   $way: built with the project's toolchain, none of its options, ran: ${output//$'\n'/; }"
+}
+
+consumer installed -DCMAKE_PREFIX_PATH="$prefix"
+
+consumer subproject -DSTASHRUN_SOURCE_DIR="$source_dir"
+sub="$scratch/subproject"
+for folder in stashrun/tests stashrun/bench stashrun/googletest googletest; do
+    [ ! -e "$sub/$folder" ] || fail "subproject: $folder was configured"
+done
+for entry in PROJECT_TESTS GTEST_SOURCE_DIR; do
+    ! grep -q "^$entry:" "$sub/CMakeCache.txt" || fail "subproject: $entry is in the consumer's cache"
+done
+[ ! -e "$sub/CPackConfig.cmake" ] || fail "subproject: the release package is configured"
+targets=$(cmake --build "$sub" --target help)
+for program in stashrun bitpanel; do
+    grep -qx "\.\.\. $program" <<<"$targets" || fail "subproject: no target $program"
+    [ ! -e "$sub/stashrun/$program/$program.exe" ] || fail "subproject: $program.exe was built"
+done
+echo "ok   subproject: the programs are defined, not built; no tests, GoogleTest, benchmarks or package"
