@@ -12,7 +12,7 @@
 // UniqueModule); the kinds that only tests and benchmarks hold are added here. A window's
 // device context (GetDC) is given back by bitpanel's own forms::WindowDC (bitpanel/forms/Gdi.h).
 
-#include "../stashrun/Handles.h"
+#include "stashrun/Handles.h"
 
 #include <windows.h>
 

@@ -13,7 +13,7 @@
 // with its fastest run; the order within a pair is reversed every other pair; the result is the
 // median of the pair ratios product / floor. The last line is for scripts:
 //   NAME_ratio=R NAME_ms=P NAME_floor_ms=F NAME_pairs=N NAME_runs=K NAME_closed=HOW
-#include "../../tests/Handles.h"
+#include "tests/Handles.h"
 
 #include <windows.h>
 
