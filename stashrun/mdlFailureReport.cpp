@@ -73,22 +73,116 @@ std::wstring NameNotExactText(const std::wstring& what, const std::wstring& name
            kStartAgain;
 }
 
-std::wstring StrayQuoteText(const std::wstring& archiverPath, const std::wstring& workDir,
-                            const std::wstring& computerName) {
-    return kNoBackup + L"a double quote in a name would split WinRAR's command line.\n\n" +
-           L"The command line puts each of these names between double quotes, so none of them "
-           L"may hold one of its own:\n" +
-           L"archiver: " + archiverPath + L"\nfolder: " + workDir + L"\ncomputer: " + computerName +
-           L"\n\n" +
-           L"Remove the double quote from the default value of the "
-           L"registry key\n" +
-           ArchiverKey() + L"\n(one pair around the whole path is allowed)" + kStartAgain;
+std::wstring StrayQuoteText(const std::wstring& what, const std::wstring& name,
+                            const std::wstring& advice) {
+    return kNoBackup + L"a double quote in the " + what +
+           L" would split WinRAR's command line.\n\n" + L"It is\n" + name + L"\n\n" +
+           L"The command line puts each name between double quotes, so none of them may hold "
+           L"one of its own.\n\n" +
+           advice + kStartAgain;
+}
+
+std::wstring RegisteredQuoteAdvice() {
+    return L"Remove the double quote from the default value of the registry key\n" +
+           ArchiverKey() + L"\n(one pair around the whole path is allowed)";
+}
+
+std::wstring BatchFileText(const std::wstring& archiverPath) {
+    return kNoBackup + L"the registered archiver is a batch file, not a program.\n\n" +
+           L"The registry names it as\n" + archiverPath + L"\n\n" +
+           L"Windows runs a batch file (.bat, .cmd) through cmd.exe, which reads the command "
+           L"line once more and replaces %...% in it: a folder named %PATH% would hand WinRAR "
+           L"the whole search path. stashrun starts only a program.\n\n" +
+           L"Set the default value of the registry key\n" + ArchiverKey() +
+           L"\nto the full path of WinRAR.exe" + kStartAgain;
+}
+
+std::wstring ArchiverIsThisProgramText(const std::wstring& archiverPath) {
+    return kNoBackup + L"the registered archiver is stashrun itself.\n\n" +
+           L"The registry names it as\n" + archiverPath + L"\n\n" +
+           L"That is this very program: each run would start the next, without end.\n\n" +
+           L"Set the default value of the registry key\n" + ArchiverKey() +
+           L"\nto the full path of WinRAR.exe" + kStartAgain;
+}
+
+std::wstring NotAFileNameText(const std::wstring& computerName) {
+    return kNoBackup + L"the computer's name cannot stand in the archive's name.\n\n" +
+           L"The computer is named\n" + computerName + L"\n\n" +
+           L"It holds one of the characters \\ / : * ? \" < > | or a control character, which "
+           L"no file name may hold: WinRAR would be handed another archive name, or another "
+           L"command line. Windows itself does not give a computer such a name; it comes from "
+           L"the registry (HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\ComputerName"
+           L").\n\nRename the computer in the System settings" +
+           kStartAgain;
+}
+
+std::wstring NotReadText(const std::wstring& what, const std::wstring& reason,
+                         const std::wstring& advice) {
+    return kNoBackup + L"the " + what + L" could not be read.\n\nWindows reported: " + reason +
+           L"\n\n" + advice + kStartAgain;
+}
+
+std::wstring NotReadThroughAnsiText(const std::wstring& what, const std::wstring& wideForm,
+                                    const std::wstring& advice) {
+    return kNoBackup + L"the " + what +
+           L" could not be read in the form that is handed to WinRAR.\n\n" + L"It is\n" +
+           wideForm + L"\n\n" +
+           L"Windows gives it through its Unicode call, but its ANSI call, through which "
+           L"WinRAR's command line is made, gives nothing.\n\n" +
+           advice + kStartAgain;
+}
+
+namespace {
+
+const std::wstring kWhatToList =
+    L"Create exl.log there, one name or wildcard a line: it may be empty; list backup_*.rar in "
+    L"it, so that earlier backups are not packed again";
+
+} // namespace
+
+std::wstring NoExclusionListText(const std::wstring& workDir) {
+    return kNoBackup + L"there is no exl.log in\n" + workDir + L"\n\n" +
+           L"WinRAR does not run without its exclusion list.\n\n" + kWhatToList + kStartAgain;
+}
+
+std::wstring ExclusionListIsFolderText(const std::wstring& workDir) {
+    return kNoBackup + L"exl.log in\n" + workDir + L"\nis a folder, not a file.\n\n" +
+           L"WinRAR does not run without its exclusion list.\n\n" +
+           L"Rename that folder. " + kWhatToList + kStartAgain;
+}
+
+std::wstring ExclusionListRefusedText(const std::wstring& workDir, const std::wstring& reason) {
+    return kNoBackup + L"exl.log in\n" + workDir + L"\ncannot be opened for reading.\n\n" +
+           L"Windows reported: " + reason + L"\n\n" +
+           L"WinRAR does not run without its exclusion list.\n\n" +
+           L"Give the user who runs stashrun the right to read exl.log, or close the program "
+           L"that holds it locked" +
+           kStartAgain;
+}
+
+std::wstring WindowsFolderText(const std::wstring& workDir) {
+    return kNoBackup + L"stashrun was started in\n" + workDir +
+           L"\na folder of Windows itself.\n\n" +
+           L"A scheduled task starts there when its \"Start in\" is empty: set \"Start in\" to "
+           L"the folder to back up, or start stashrun from that folder" +
+           kStartAgain;
 }
 
 std::wstring UnexpectedFailureText(const std::wstring& what) {
     return kNoBackup + L"the run stopped on an unexpected error:\n" + what + L"\n\n" +
            L"Start stashrun again; if this message comes back, pass its text on to whoever "
            L"looks after this computer.";
+}
+
+std::wstring SystemErrorText(DWORD error) {
+    wchar_t buffer[512]{};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, buffer, 512, nullptr);
+    std::wstring text(buffer, length);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+        text.pop_back();
+    const std::wstring code = L"error " + std::to_wstring(error);
+    return text.empty() ? code : text + L" (" + code + L")";
 }
 
 std::wstring RegTypeName(DWORD type) {
