@@ -8,8 +8,8 @@
 
 // A value that a call gave, or the system's error code when the call failed.
 template <class T> struct Reading {
-    std::optional<T> value;       // nullopt: the call failed
-    DWORD error = ERROR_SUCCESS;  // its error code (GetLastError or the returned status)
+    std::optional<T> value;      // nullopt: the call failed
+    DWORD error = ERROR_SUCCESS; // its error code (GetLastError or the returned status)
 
     [[nodiscard]] bool Read() const noexcept { return value.has_value(); }
 };

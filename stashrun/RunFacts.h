@@ -52,10 +52,10 @@ struct RunFacts {
     std::optional<FileIdentity> thisProgram;  // stashrun.exe's own file, when it opens
 
     // The working folder, and the Windows folders that it must not be.
-    Reading<std::wstring> workDirAnsi;     // GetCurrentDir: with one trailing backslash
-    Reading<std::wstring> workDirWide;     // GetCurrentDirectoryW, one trailing backslash
-    Reading<std::wstring> workDirLong;     // GetLongPathNameW of workDirWide
-    Reading<std::wstring> windowsDir;      // GetWindowsDirectoryW, then its long form
+    Reading<std::wstring> workDirAnsi;      // GetCurrentDir: with one trailing backslash
+    Reading<std::wstring> workDirWide;      // GetCurrentDirectoryW, one trailing backslash
+    Reading<std::wstring> workDirLong;      // GetLongPathNameW of workDirWide
+    Reading<std::wstring> windowsDir;       // GetWindowsDirectoryW, then its long form
     Reading<std::wstring> systemWindowsDir; // GetSystemWindowsDirectoryW, then its long form
     ListFile listFile = ListFile::Unknown;
     DWORD listFileError = ERROR_SUCCESS; // for Refused: why it did not open
@@ -64,8 +64,8 @@ struct RunFacts {
     SYSTEMTIME clock{};
 
     // The computer's name.
-    bool systemInfoAvailable = false; // clsSystemInfo could be created
-    std::wstring computerAnsi;        // its ComputerName (GetComputerNameA); empty: not read
+    bool systemInfoAvailable = false;   // clsSystemInfo could be created
+    std::wstring computerAnsi;          // its ComputerName (GetComputerNameA); empty: not read
     Reading<std::wstring> computerWide; // GetComputerNameW
 
     // UOI_FLAGS of the process's window station; nullopt when they cannot be read.

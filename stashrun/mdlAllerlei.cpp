@@ -10,7 +10,8 @@ namespace {
 // The current directory through GetCurrentDirectoryA or GetCurrentDirectoryW. The first
 // call gives the size with the terminating NUL, the second the length without; a directory
 // that changes between the two gives a length that no longer fits, and counts as unread.
-template <typename Char, typename Call> Reading<std::basic_string<Char>> CurrentDirectory(Call call) {
+template <typename Char, typename Call>
+Reading<std::basic_string<Char>> CurrentDirectory(Call call) {
     using Text = std::basic_string<Char>;
     const DWORD size = call(0, nullptr);
     if (size == 0)

@@ -13,6 +13,15 @@ std::wstring ArchiverKey() {
     return std::wstring(L"HKEY_LOCAL_MACHINE\\") + kArchiverKeyPath;
 }
 
+// A registered path that stashrun will not start: what it is, the path, why not, and how
+// to set it right.
+std::wstring RefusedArchiverText(const std::wstring& what, const std::wstring& archiverPath,
+                                 const std::wstring& why) {
+    return kNoBackup + what + L"\n\nThe registry names it as\n" + archiverPath + L"\n\n" + why +
+           L"\n\nSet the default value of the registry key\n" + ArchiverKey() +
+           L"\nto the full path of WinRAR.exe" + kStartAgain;
+}
+
 } // namespace
 
 std::wstring NotRegisteredText() {
@@ -34,14 +43,12 @@ std::wstring NotPlainPathText(DWORD type) {
 }
 
 std::wstring NotFullPathText(const std::wstring& archiverPath) {
-    return kNoBackup + L"the registered archiver path is not a full path.\n\n" +
-           L"The registry names the archiver as\n" + archiverPath + L"\n\n" +
-           L"stashrun starts the archiver only by a full path, with its drive or network "
-           L"share (such as C:\\Program Files\\WinRAR\\WinRAR.exe): Windows would look for any "
-           L"other name first in stashrun's own folder and in the folder being backed up, where "
-           L"any file may lie.\n\n" +
-           L"Set the default value of the registry key\n" + ArchiverKey() +
-           L"\nto the full path of WinRAR.exe" + kStartAgain;
+    return RefusedArchiverText(
+        L"the registered archiver path is not a full path.", archiverPath,
+        L"stashrun starts the archiver only by a full path, with its drive or network share "
+        L"(such as C:\\Program Files\\WinRAR\\WinRAR.exe): Windows would look for any other "
+        L"name first in stashrun's own folder and in the folder being backed up, where any file "
+        L"may lie.");
 }
 
 std::wstring NotStartedText(const std::wstring& archiverPath, const std::wstring& systemErrorText) {
@@ -83,26 +90,22 @@ std::wstring StrayQuoteText(const std::wstring& what, const std::wstring& name,
 }
 
 std::wstring RegisteredQuoteAdvice() {
-    return L"Remove the double quote from the default value of the registry key\n" +
-           ArchiverKey() + L"\n(one pair around the whole path is allowed)";
+    return L"Remove the double quote from the default value of the registry key\n" + ArchiverKey() +
+           L"\n(one pair around the whole path is allowed)";
 }
 
 std::wstring BatchFileText(const std::wstring& archiverPath) {
-    return kNoBackup + L"the registered archiver is a batch file, not a program.\n\n" +
-           L"The registry names it as\n" + archiverPath + L"\n\n" +
-           L"Windows runs a batch file (.bat, .cmd) through cmd.exe, which reads the command "
-           L"line once more and replaces %...% in it: a folder named %PATH% would hand WinRAR "
-           L"the whole search path. stashrun starts only a program.\n\n" +
-           L"Set the default value of the registry key\n" + ArchiverKey() +
-           L"\nto the full path of WinRAR.exe" + kStartAgain;
+    return RefusedArchiverText(
+        L"the registered archiver is a batch file, not a program.", archiverPath,
+        L"Windows runs a batch file (.bat, .cmd) through cmd.exe, which reads the command line "
+        L"once more and replaces %...% in it: a folder named %PATH% would hand WinRAR the whole "
+        L"search path. stashrun starts only a program.");
 }
 
 std::wstring ArchiverIsThisProgramText(const std::wstring& archiverPath) {
-    return kNoBackup + L"the registered archiver is stashrun itself.\n\n" +
-           L"The registry names it as\n" + archiverPath + L"\n\n" +
-           L"That is this very program: each run would start the next, without end.\n\n" +
-           L"Set the default value of the registry key\n" + ArchiverKey() +
-           L"\nto the full path of WinRAR.exe" + kStartAgain;
+    return RefusedArchiverText(L"the registered archiver is stashrun itself.", archiverPath,
+                               L"That is this very program: each run would start the next, "
+                               L"without end.");
 }
 
 std::wstring NotAFileNameText(const std::wstring& computerName) {
@@ -125,8 +128,8 @@ std::wstring NotReadText(const std::wstring& what, const std::wstring& reason,
 std::wstring NotReadThroughAnsiText(const std::wstring& what, const std::wstring& wideForm,
                                     const std::wstring& advice) {
     return kNoBackup + L"the " + what +
-           L" could not be read in the form that is handed to WinRAR.\n\n" + L"It is\n" +
-           wideForm + L"\n\n" +
+           L" could not be read in the form that is handed to WinRAR.\n\n" + L"It is\n" + wideForm +
+           L"\n\n" +
            L"Windows gives it through its Unicode call, but its ANSI call, through which "
            L"WinRAR's command line is made, gives nothing.\n\n" +
            advice + kStartAgain;
@@ -147,8 +150,8 @@ std::wstring NoExclusionListText(const std::wstring& workDir) {
 
 std::wstring ExclusionListIsFolderText(const std::wstring& workDir) {
     return kNoBackup + L"exl.log in\n" + workDir + L"\nis a folder, not a file.\n\n" +
-           L"WinRAR does not run without its exclusion list.\n\n" +
-           L"Rename that folder. " + kWhatToList + kStartAgain;
+           L"WinRAR does not run without its exclusion list.\n\n" + L"Rename that folder. " +
+           kWhatToList + kStartAgain;
 }
 
 std::wstring ExclusionListRefusedText(const std::wstring& workDir, const std::wstring& reason) {

@@ -8,6 +8,7 @@
 #include "stashrun/mdlFailureReport.h"
 
 #include "ClockReading.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end());
-}
 
 TEST(ClockTexts, DateAndHourCarryLeadingZerosAndTheTwentyFourHourClock) {
     struct Case {
@@ -100,7 +97,7 @@ TEST(StartedProgramPath, IsTheFileThatCreateProcessRuns) {
     ExpectEach(
         {
             {L"C:\\WinRAR\\WinRAR.exe", L"C:\\WinRAR\\WinRAR.exe"},
-            {L"C:\\WinRAR\\WinRAR", L"C:\\WinRAR\\WinRAR.exe"}, // no extension: .exe added
+            {L"C:\\WinRAR\\WinRAR", L"C:\\WinRAR\\WinRAR.exe"},   // no extension: .exe added
             {L"C:\\Win.RAR\\WinRAR", L"C:\\Win.RAR\\WinRAR.exe"}, // a dot in a folder is none
             {L"C:\\WinRAR\\WinRAR.", L"C:\\WinRAR\\WinRAR"},      // a final dot: nothing added
             {L"C:\\WinRAR\\WinRAR.cmd. . ", L"C:\\WinRAR\\WinRAR.cmd"},
@@ -126,8 +123,8 @@ TEST(IsBatchFile, GoesByTheExtensionThatCreateProcessGoesBy) {
         {L"C:\\Tools\\WinRAR.com", false},
         {L"C:\\Tools\\WinRAR.cmdx", false},
         {L"C:\\Tools\\WinRAR.cmd.exe", false},
-        {L"C:\\Tools\\WinRAR", false},      // runs WinRAR.exe
-        {L"C:\\Tools.cmd\\WinRAR", false},  // the folder's extension is not the file's
+        {L"C:\\Tools\\WinRAR", false},     // runs WinRAR.exe
+        {L"C:\\Tools.cmd\\WinRAR", false}, // the folder's extension is not the file's
         {L"C:\\Tools\\.bat", true},
     };
     for (const auto& c : cases)
@@ -137,8 +134,8 @@ TEST(IsBatchFile, GoesByTheExtensionThatCreateProcessGoesBy) {
 TEST(IsFileNamePart, RefusesWhatNoFileNameMayHold) {
     for (const wchar_t* fit : {L"OFFICE1", L"PC-7", L"my.pc", L"\x0410\x0420\x0425", L"a b"})
         EXPECT_TRUE(IsFileNamePart(fit)) << Narrow(fit);
-    for (const wchar_t* unfit : {L"PC\\", L"A\\B", L"A/B", L"A:B", L"A*", L"A?", L"A\"B", L"A<B",
-                                 L"A>B", L"A|B", L"A\tB"})
+    for (const wchar_t* unfit :
+         {L"PC\\", L"A\\B", L"A/B", L"A:B", L"A*", L"A?", L"A\"B", L"A<B", L"A>B", L"A|B", L"A\tB"})
         EXPECT_FALSE(IsFileNamePart(unfit)) << Narrow(unfit);
 }
 

@@ -10,18 +10,13 @@
 #include "stashrun/mdlRunDecision.h"
 #include "tests/Handles.h"
 
+#include "TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (const wchar_t c : text) // for messages: anything outside ASCII as '?'
-        narrow += c < 0x80 ? static_cast<char>(c) : '?';
-    return narrow;
-}
 
 // Runs each test in a scratch folder whose name holds blanks, and puts the process's
 // current folder back afterwards.
@@ -32,7 +27,8 @@ class InScratchDirectory : public testing::Test {
         ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, buffer), 0u);
         previous_ = buffer;
         ASSERT_NE(GetTempPathW(MAX_PATH, buffer), 0u);
-        scratch_ = std::wstring(buffer) + L"stashrun facts " + std::to_wstring(GetCurrentProcessId());
+        scratch_ =
+            std::wstring(buffer) + L"stashrun facts " + std::to_wstring(GetCurrentProcessId());
         ASSERT_TRUE(CreateDirectoryW(scratch_.c_str(), nullptr));
         ASSERT_TRUE(SetCurrentDirectoryW(scratch_.c_str()));
     }

@@ -7,6 +7,7 @@
 #include "stashrun/mdlRunDecision.h"
 
 #include "ClockReading.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (const wchar_t c : text) // for messages: anything outside ASCII as '?'
-        narrow += c < 0x80 ? static_cast<char>(c) : '?';
-    return narrow;
-}
 
 constexpr wchar_t kArchiver[] = L"C:\\Program Files\\WinRAR\\WinRAR.exe";
 constexpr wchar_t kWorkDir[] = L"D:\\My Data\\";
@@ -136,14 +130,17 @@ void ExpectRefusals(const std::vector<RefusalCase>& cases) {
         c.change(facts);
         const RunDecision decision = DecideRun(facts);
         const RunFailure* failure = std::get_if<RunFailure>(&decision);
-        ASSERT_NE(failure, nullptr) << "started: " << Narrow(std::get<StartArchiver>(decision).commandLine);
+        ASSERT_NE(failure, nullptr)
+            << "started: " << Narrow(std::get<StartArchiver>(decision).commandLine);
         EXPECT_EQ(failure->status, c.status) << Narrow(failure->text);
         for (const std::wstring& part : c.textHolds)
             EXPECT_NE(failure->text.find(part), std::wstring::npos)
-                << "lacks: " << Narrow(part) << "\n" << Narrow(failure->text);
+                << "lacks: " << Narrow(part) << "\n"
+                << Narrow(failure->text);
         for (const std::wstring& part : c.textLacks)
             EXPECT_EQ(failure->text.find(part), std::wstring::npos)
-                << "holds: " << Narrow(part) << "\n" << Narrow(failure->text);
+                << "holds: " << Narrow(part) << "\n"
+                << Narrow(failure->text);
     }
 }
 
@@ -271,12 +268,16 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"computer's name could not be read", L"\nSIXTEENLETTERSPC\n", L"15 characters"},
          {L"lacks some"}},
         {"computer name ending in a backslash, which would escape the closing quote",
-         [](RunFacts& f) { f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"PC\\")).value; },
+         [](RunFacts& f) {
+             f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"PC\\")).value;
+         },
          ExitStatus::NameNotExact,
          {L"computer's name", L"\nPC\\\n"},
          {}},
         {"computer name with a colon, which would name a stream of another file",
-         [](RunFacts& f) { f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"A:B")).value; },
+         [](RunFacts& f) {
+             f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"A:B")).value;
+         },
          ExitStatus::NameNotExact,
          {L"\nA:B\n"},
          {}},
@@ -387,7 +388,9 @@ TEST(DecideRun, NeverBacksUpWindowsItself) {
           SystemErrorText(ERROR_ACCESS_DENIED)},
          {}},
         {"a Windows folder that cannot be read",
-         [](RunFacts& f) { f.systemWindowsDir = FailedWith<std::wstring>(ERROR_NOT_ENOUGH_MEMORY); },
+         [](RunFacts& f) {
+             f.systemWindowsDir = FailedWith<std::wstring>(ERROR_NOT_ENOUGH_MEMORY);
+         },
          ExitStatus::Unexpected,
          {L"Windows folder could not be read"},
          {}},
