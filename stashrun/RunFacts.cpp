@@ -76,37 +76,35 @@ std::optional<FileIdentity> ThisProgram() {
     }
 }
 
-// A text that a W call fills in, given the buffer size in characters with room for the
-// NUL, and returning the length without it (or the size needed, when it did not fit).
-template <typename Call> Reading<std::wstring> WideText(Call call, DWORD size = MAX_PATH) {
+// The long form of a path: every 8.3 short name replaced by the name it stands for. The call
+// gives the length without the NUL, or the size it needs when the buffer is too small.
+Reading<std::wstring> LongForm(const std::wstring& path) {
+    DWORD size = MAX_PATH;
     for (;;) {
         std::wstring buffer(size, L'\0');
-        const DWORD length = call(buffer.data(), size);
+        const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), size);
         if (length == 0)
             return FailedWith<std::wstring>(GetLastError());
         if (length < size) {
             buffer.resize(length);
             return ReadAs(std::move(buffer));
         }
-        size = length + 1;
+        size = length;
     }
 }
 
-// The long form of a path: every 8.3 short name replaced by the name it stands for.
-Reading<std::wstring> LongForm(const std::wstring& path) {
-    return WideText([&path](wchar_t* buffer, DWORD size) {
-        return GetLongPathNameW(path.c_str(), buffer, size);
-    });
-}
-
-// A Windows folder, in its long form when it has one.
-template <typename Call> Reading<std::wstring> WindowsFolder(Call call) {
-    Reading<std::wstring> folder =
-        WideText([call](wchar_t* buffer, DWORD size) { return call(buffer, size); });
-    if (!folder.Read())
-        return folder;
-    Reading<std::wstring> longForm = LongForm(*folder.value);
-    return longForm.Read() ? longForm : folder;
+// A Windows folder (GetWindowsDirectoryW, GetSystemWindowsDirectoryW), in its long form when
+// it has one. Windows keeps it within MAX_PATH.
+Reading<std::wstring> WindowsFolder(UINT(WINAPI* call)(LPWSTR, UINT)) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    const UINT length = call(buffer.data(), MAX_PATH);
+    if (length == 0)
+        return FailedWith<std::wstring>(GetLastError());
+    if (length >= MAX_PATH)
+        return FailedWith<std::wstring>(ERROR_INSUFFICIENT_BUFFER);
+    buffer.resize(length);
+    Reading<std::wstring> longForm = LongForm(buffer);
+    return longForm.Read() ? longForm : ReadAs(std::move(buffer));
 }
 
 // exl.log in the folder, opened for reading with the sharing the archiver uses for it

@@ -39,7 +39,7 @@ enum class ListFile {
     Openable, // a file that opens for reading
     Missing,  // no such name in the folder
     Folder,   // a folder of that name
-    Refused,  // there, but it does not open for reading (listError says why)
+    Refused,  // there, but it does not open for reading (listFileError says why)
 };
 
 struct RunFacts {

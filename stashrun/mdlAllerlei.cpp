@@ -2,8 +2,9 @@
 
 #include "stashrun/mdlAnsi.h"
 
+#include <algorithm>
 #include <stdexcept>
-#include <vector>
+#include <string_view>
 
 namespace {
 
@@ -26,22 +27,19 @@ Reading<std::basic_string<Char>> CurrentDirectory(Call call) {
     return ReadAs(std::move(buffer));
 }
 
-// The components of a path: the text between its separators, empty ones left out.
-std::vector<std::wstring> Components(const std::wstring& path) {
-    std::vector<std::wstring> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = path.find_first_of(L"\\/", start);
-        const size_t stop = end == std::wstring::npos ? path.size() : end;
-        if (stop > start)
-            parts.push_back(path.substr(start, stop - start));
-        start = stop + 1;
-    }
-    return parts;
+// The next component of a path from `at` on: the text up to the next separator, empty ones
+// passed over; `at` moves behind it. Empty at the end of the path.
+std::wstring_view NextComponent(std::wstring_view path, size_t& at) {
+    constexpr std::wstring_view kSeparators = L"\\/";
+    at = std::min(path.find_first_not_of(kSeparators, at), path.size());
+    const size_t end = std::min(path.find_first_of(kSeparators, at), path.size());
+    const std::wstring_view component = path.substr(at, end - at);
+    at = end;
+    return component;
 }
 
 // Equal as the file system compares names: ordinal, ignoring case.
-bool SameName(const std::wstring& a, const std::wstring& b) {
+bool SameName(std::wstring_view a, std::wstring_view b) {
     return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
@@ -78,14 +76,17 @@ std::wstring GetCurrentDir() {
 }
 
 bool IsSameOrInsideFolder(const std::wstring& path, const std::wstring& folder) {
-    const std::vector<std::wstring> inner = Components(path);
-    const std::vector<std::wstring> outer = Components(folder);
-    if (outer.empty() || inner.size() < outer.size())
-        return false;
-    for (size_t i = 0; i < outer.size(); ++i)
-        if (!SameName(inner[i], outer[i]))
+    size_t inPath = 0;
+    size_t inFolder = 0;
+    bool any = false;
+    for (;;) {
+        const std::wstring_view outer = NextComponent(folder, inFolder);
+        if (outer.empty())
+            return any;
+        if (!SameName(NextComponent(path, inPath), outer))
             return false;
-    return true;
+        any = true;
+    }
 }
 
 bool MayHoldShortNames(const std::wstring& path) {

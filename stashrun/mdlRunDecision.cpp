@@ -32,8 +32,7 @@ Check CheckArchiver(const RunFacts& facts, std::wstring& path) {
     if (!facts.archiverWide.Read())
         return Fail(ExitStatus::Unexpected,
                     NotReadText(L"archiver's registry value", Reason(facts.archiverWide.error),
-                                L"Check that the default value of the registry key can be read "
-                                L"by the user who runs stashrun"));
+                                L"Let the user who runs stashrun read the registry key"));
     const RegistryValue& value = *facts.archiverWide.value;
     if (value.present && value.type != REG_SZ)
         return Fail(ExitStatus::ArchiverNotRegistered, NotPlainPathText(value.type));
@@ -63,8 +62,7 @@ Check CheckWorkDir(const RunFacts& facts) {
     if (!facts.workDirWide.Read())
         return Fail(ExitStatus::Unexpected,
                     NotReadText(kFolderWhat, Reason(facts.workDirWide.error),
-                                L"Start stashrun in a folder that exists and that the user who "
-                                L"runs it may open"));
+                                L"Start stashrun in a folder that its user may open"));
     const std::wstring& folder = *facts.workDirWide.value;
     if (!facts.workDirAnsi.Read())
         return Fail(ExitStatus::Unexpected,
@@ -88,8 +86,7 @@ Check CheckComputerName(const RunFacts& facts) {
     if (facts.computerAnsi.empty())
         return Fail(ExitStatus::Unexpected,
                     NotReadThroughAnsiText(kComputerWhat, name,
-                                           L"Give the computer a name of at most 15 characters "
-                                           L"in the System settings"));
+                                           L"Give the computer a name of at most 15 characters"));
     if (facts.computerAnsi != name)
         return Fail(ExitStatus::NameNotExact, NameNotExactText(kComputerWhat, name));
     if (!IsFileNamePart(name))

@@ -1,8 +1,9 @@
 #pragma once
 // The rules of a backup run: from the facts that the run gathered (RunFacts.h), and from
 // nothing else, either the archiver's command line to start, or the failure to report with
-// the status to end with. Nothing here calls the platform but for the system's own texts of
-// error codes, so every rule can be checked against a table of facts.
+// the status to end with. Nothing here asks the system anything (it only borrows the system's
+// texts of error codes and its ordinal comparison of names), so every rule can be checked
+// against a table of facts.
 
 #include "stashrun/ExitStatus.h"
 #include "stashrun/RunFacts.h"
