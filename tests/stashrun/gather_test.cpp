@@ -27,8 +27,10 @@ class InScratchDirectory : public testing::Test {
         ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, buffer), 0u);
         previous_ = buffer;
         ASSERT_NE(GetTempPathW(MAX_PATH, buffer), 0u);
-        scratch_ =
-            std::wstring(buffer) + L"stashrun facts " + std::to_wstring(GetCurrentProcessId());
+        // In its long form: the temporary folder may be given with short names.
+        wchar_t temp[MAX_PATH]{};
+        ASSERT_NE(GetLongPathNameW(buffer, temp, MAX_PATH), 0u);
+        scratch_ = std::wstring(temp) + L"stashrun facts " + std::to_wstring(GetCurrentProcessId());
         ASSERT_TRUE(CreateDirectoryW(scratch_.c_str(), nullptr));
         ASSERT_TRUE(SetCurrentDirectoryW(scratch_.c_str()));
     }
@@ -137,7 +139,12 @@ TEST_F(InScratchDirectory, TheSystemFolderIsAWindowsFolderUnderAnyName) {
         SCOPED_TRACE(Narrow(folder));
         ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
         const RunFacts facts = GatheredWithAnArchiver();
-        EXPECT_EQ(facts.workDirLong.value, WithTrailingBackslash(system));
+        ASSERT_TRUE(facts.workDirLong.Read());
+        const std::wstring expected = WithTrailingBackslash(system);
+        EXPECT_EQ(
+            CompareStringOrdinal(facts.workDirLong.value->c_str(), -1, expected.c_str(), -1, TRUE),
+            CSTR_EQUAL)
+            << Narrow(*facts.workDirLong.value); // the long form may spell the case otherwise
         const RunDecision decision = DecideRun(facts);
         const RunFailure* failure = std::get_if<RunFailure>(&decision);
         ASSERT_NE(failure, nullptr);
