@@ -168,6 +168,7 @@ prepare_runtime() {
 # desktop, one after the other: end-to-end tests change registry keys of the prefix.
 verb_test() {
     ensure_packages
+    bash "$ROOT/scripts/fetch_rar.sh" || true # the archiver's engine, where it can be fetched
     build
     build_tree win32-clang
     build_tree win32-multi win32-multi win32-multi-debug
@@ -197,6 +198,7 @@ run_scripts() {
 
 verb_demo() {
     prepare
+    bash "$ROOT/scripts/fetch_rar.sh" || true # the archiver's engine, where it can be fetched
     run_scripts demo_backup.sh demo_panel.sh
 }
 

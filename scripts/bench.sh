@@ -50,6 +50,7 @@ verdict() { if within "$1" "$2"; then echo yes; else echo "**no**"; fi; }
 source "$ROOT/tests/stashrun/backup_helpers.sh"
 SCRATCH="$BUILD/bench/startup/run"
 mkdir -p "$SCRATCH"
+printf 'backup_*.rar\r\n' >"$SCRATCH/exl.log" # the launchers start nothing without it
 SAVED="$SCRATCH/app-path-before.reg"
 save_key "$ARCHIVER_KEY" "$SAVED"
 trap 'restore_key "$ARCHIVER_KEY" "$SAVED"' EXIT

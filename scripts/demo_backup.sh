@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job of stashrun, under Wine: one backup run in a sample folder, against the
-# project's stand-in archiver, and what the archiver was handed. Run by `project.sh demo`
-# with BUILD, ROOT, WINEPREFIX and DISPLAY set and a wineserver running.
+# project's stand-in archiver, and what the archiver was handed; then, where the archiver's
+# real engine has been fetched (scripts/fetch_rar.sh, into build/rar), one run against it and
+# what the archive it made holds. Run by `project.sh demo` with BUILD, ROOT, WINEPREFIX and
+# DISPLAY set and a wineserver running.
 set -euo pipefail
 : "${BUILD:?}" "${ROOT:?}" "${WINEPREFIX:?}" "${DISPLAY:?}"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -57,23 +59,32 @@ RECORD="$(winepath -u "${archiver_path%\\*}" 2>/dev/null)/archiver-record.txt"
 before=0
 [ -f "$RECORD" ] && before=$(wc -l <"$RECORD")
 
+# One run of stashrun.exe in FOLDER; its status goes to RUN_STATUS and is told.
+demo_run() { # FOLDER
+    if [ -n "${PROJECT_XVFB:-}" ]; then
+        run_stashrun "$STASHRUN" "$1" # on the project's own display a box is dismissed
+        [ -n "$BOX_SEEN" ] && say "stashrun showed its error box (dismissed)"
+    else
+        RUN_STATUS=0
+        (cd "$1" && wine "$STASHRUN") || RUN_STATUS=$?
+    fi
+    local meaning
+    case "$RUN_STATUS" in
+        0) meaning="the archiver was started" ;;
+        1) meaning="no archiver registered" ;;
+        2) meaning="the registered path is not a full path, names no program, or could not be started" ;;
+        3) meaning="system information unavailable" ;;
+        4) meaning="a fact of the run could not be read, or an unexpected failure" ;;
+        5) meaning="a name would not reach the archiver exactly" ;;
+        6) meaning="no exl.log that opens in the folder" ;;
+        7) meaning="started in a folder of Windows itself" ;;
+        *) meaning="unexpected failure" ;;
+    esac
+    say "stashrun.exe ended with exit status $RUN_STATUS: $meaning"
+}
+
 say "running stashrun.exe in the sample folder"
-if [ -n "${PROJECT_XVFB:-}" ]; then
-    run_stashrun "$STASHRUN" "$SAMPLE" # on the project's own display a box is dismissed
-    [ -n "$BOX_SEEN" ] && say "stashrun showed its error box (dismissed)"
-else
-    RUN_STATUS=0
-    (cd "$SAMPLE" && wine "$STASHRUN") || RUN_STATUS=$?
-fi
-case "$RUN_STATUS" in
-    0) meaning="the archiver was started" ;;
-    1) meaning="no archiver registered" ;;
-    2) meaning="the registered path is not a full path, or could not be started" ;;
-    3) meaning="system information unavailable" ;;
-    5) meaning="a name would not reach the archiver exactly" ;;
-    *) meaning="unexpected failure" ;;
-esac
-say "stashrun.exe ended with exit status $RUN_STATUS: $meaning"
+demo_run "$SAMPLE"
 [ "$RUN_STATUS" -eq 0 ] || exit 1
 
 received=""
@@ -82,15 +93,48 @@ for _ in $(seq 200); do # up to 20 s for the stand-in to finish
     grep -qx finished <<<"$received" && break
     sleep 0.1
 done
-if ! grep -qx finished <<<"$received"; then
-    say "no record from the archiver (not the stand-in?): nothing more to show"
+if grep -qx finished <<<"$received"; then
+    field() { printf '%s\n' "$received" | sed -n "s/^$1=//p" | head -n1; }
+    line=$(field commandline)
+    say "the archiver received (stashrun had already ended; the stand-in lingered, then finished):"
+    printf '    command line:      %s\n' "$line"
+    printf '    working directory: %s\n' "$(field currentdir)"
+    printf '    window state:      %s (SW_SHOWMINNOACTIVE is 7), start-up flags %s (STARTF_USESHOWWINDOW 1 | STARTF_FORCEOFFFEEDBACK 128)\n' \
+        "$(field wShowWindow)" "$(field dwFlags)"
+    printf '    archive name:      %s\n' "$(printf '%s' "$line" | grep -o '"backup_[^"]*"')"
+else
+    say "no record from the archiver (not the stand-in?): nothing to show of it"
+fi
+
+# --- the same folder against the archiver's real engine -------------------------------------
+RAR="$ROOT/build/rar/usr/bin/rar"
+if [ ! -x "$RAR" ]; then
+    say "the archiver's engine (Debian's rar) is not at hand: $(cat "$ROOT/build/rar.unavailable" 2>/dev/null || echo "run scripts/fetch_rar.sh")"
     exit 0
 fi
-field() { printf '%s\n' "$received" | sed -n "s/^$1=//p" | head -n1; }
-line=$(field commandline)
-say "the archiver received (stashrun had already ended; the stand-in lingered, then finished):"
-printf '    command line:      %s\n' "$line"
-printf '    working directory: %s\n' "$(field currentdir)"
-printf '    window state:      %s (SW_SHOWMINNOACTIVE is 7), start-up flags %s (STARTF_USESHOWWINDOW is 1)\n' \
-    "$(field wShowWindow)" "$(field dwFlags)"
-printf '    archive name:      %s\n' "$(printf '%s' "$line" | grep -o '"backup_[^"]*"')"
+ENGINE="$DEMO/Archiver Engine"
+REAL_SAMPLE="$DEMO/Sample Folder, real engine"
+rm -rf "$ENGINE" "$REAL_SAMPLE"
+mkdir -p "$ENGINE"
+cp -r "$SAMPLE" "$REAL_SAMPLE"
+make_engine_archiver "$ENGINE" "$RAR"
+SAVED="$DEMO/archiver-key-before.reg"
+save_key "$ARCHIVER_KEY" "$SAVED"
+trap 'restore_key "$ARCHIVER_KEY" "$SAVED"' EXIT
+register_archiver "$(winepath -w "$ENGINE/rar-archiver.sh" 2>/dev/null)"
+say "registered the archiver's real engine for one run: $("$RAR" 2>/dev/null | sed -n 's/^\(RAR [0-9.]*\).*/\1/p' | head -n1), an evaluation copy"
+say "running stashrun.exe in a copy of the sample folder"
+demo_run "$REAL_SAMPLE"
+restore_key "$ARCHIVER_KEY" "$SAVED"
+trap - EXIT
+[ "$RUN_STATUS" -eq 0 ] || exit 1
+if ! wait_for_engine_runs "$ENGINE" 1 60; then
+    say "the engine did not finish within 60 s"
+    exit 1
+fi
+archive=$(find "$REAL_SAMPLE" -maxdepth 1 -name 'backup_*.rar' | head -n1)
+say "the engine ended with $(grep '^exit=' "$ENGINE/engine-runs.log" | tail -n1) and made $(basename "${archive:-no archive}"):"
+if [ -n "$archive" ]; then
+    "$RAR" lb "$archive" 2>/dev/null | sed 's/^/    /'
+    "$RAR" lt "$archive" 2>/dev/null | sed -n 's/^ *\(Details: .*\)/    \1/p'
+fi

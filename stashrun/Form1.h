@@ -3,16 +3,20 @@
 // its load event, so no window is created for it: loading it is calling Form1_Load.
 
 #include "stashrun/ExitStatus.h"
-#include "stashrun/RunPlatform.h"
+#include "stashrun/RunActions.h"
+#include "stashrun/RunFacts.h"
 
-#include <string>
+#include <optional>
 
-// One backup run over the given platform. Returns the status to end the process with;
-// after a failure the report has been made and nothing has been started.
-[[nodiscard]] ExitStatus RunBackup(const RunPlatform& platform);
+// The last step of a run: decides from the facts, then starts the archiver or reports the
+// failure (in a box only where somebody can see it, ShowsFailureBox). Returns the status to
+// end the process with.
+[[nodiscard]] ExitStatus RunBackup(const RunFacts& facts, const RunActions& actions);
 
-// The report of a failed run: the error box, where somebody can see it (ShowsFailureBox).
-void ReportFailure(const RunPlatform& platform, const std::wstring& text);
+// The report of a failure that ended the run by an exception: call it inside the handler.
+// When even the report's text cannot be made (no memory), the fixed text is shown instead.
+void ReportUnexpectedFailure(const RunActions& actions,
+                             std::optional<DWORD> windowStationFlags) noexcept;
 
-// The load event: the backup run over the real platform, then the end of the process.
+// The load event: gathers the facts, decides, acts, and ends the process with the status.
 [[noreturn]] void Form1_Load();

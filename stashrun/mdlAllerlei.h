@@ -1,5 +1,7 @@
 #pragma once
-// Small helpers of the launcher.
+// Small helpers of the launcher: the working folder, and the rules for comparing folders.
+
+#include "stashrun/Reading.h"
 
 #include <string>
 
@@ -7,10 +9,21 @@
 // std::runtime_error when the platform cannot report it.
 std::wstring GetCurrentDir();
 
-// The same through GetCurrentDirectoryW: the directory as the file system names it,
-// whatever the code page. The run uses it only to check GetCurrentDir.
-[[nodiscard]] std::wstring GetCurrentDirWide();
+// The same as a reading: through GetCurrentDirectoryA (the name the archiver is handed) or
+// through GetCurrentDirectoryW (the folder as the file system names it, whatever the code
+// page), each with one trailing backslash.
+[[nodiscard]] Reading<std::wstring> ReadCurrentDirAnsi();
+[[nodiscard]] Reading<std::wstring> ReadCurrentDirWide();
 
 // The path with one backslash appended, unless it already ends in one (a drive root such
 // as C:\ stays as it is).
 [[nodiscard]] std::wstring WithTrailingBackslash(std::wstring path);
+
+// Whether `path` is `folder` itself or lies inside it, by whole path components (C:\Windows2
+// is not inside C:\Windows), ignoring case as the file system does and any trailing or
+// doubled separators. Both are full paths in the same form: long names, not 8.3 short ones.
+[[nodiscard]] bool IsSameOrInsideFolder(const std::wstring& path, const std::wstring& folder);
+
+// Whether a component of the path may be a generated 8.3 short name (PROGRA~1): only those
+// hold a tilde. A path without one names the same folder as its long form does.
+[[nodiscard]] bool MayHoldShortNames(const std::wstring& path);

@@ -1,6 +1,7 @@
 #include "stashrun/mdlCommandLine.h"
 
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -61,6 +62,46 @@ bool IsFullPath(const std::wstring& path) {
     const bool drive = path.size() > 3 && letter(path[0]) && path[1] == L':' && separator(path[2]);
     const bool share = path.size() > 2 && separator(path[0]) && separator(path[1]);
     return drive || share;
+}
+
+namespace {
+
+// The last name of a path, after its last separator.
+size_t LastNameStart(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
+} // namespace
+
+std::wstring StartedProgramPath(const std::wstring& path) {
+    const size_t nameStart = LastNameStart(path);
+    std::wstring started = path.substr(0, path.find(L':', nameStart));
+    const bool endsInDot = !started.empty() && started.back() == L'.';
+    while (started.size() > nameStart && (started.back() == L'.' || started.back() == L' '))
+        started.pop_back();
+    if (!endsInDot && started.find(L'.', nameStart) == std::wstring::npos)
+        started += L".exe";
+    return started;
+}
+
+bool IsBatchFile(const std::wstring& path) {
+    const std::wstring started = StartedProgramPath(path);
+    const size_t dot = started.rfind(L'.');
+    if (dot == std::wstring::npos || dot < LastNameStart(started))
+        return false;
+    const std::wstring extension = started.substr(dot);
+    for (const wchar_t* batch : {L".bat", L".cmd"})
+        if (CompareStringOrdinal(extension.c_str(), -1, batch, -1, TRUE) == CSTR_EQUAL)
+            return true;
+    return false;
+}
+
+bool IsFileNamePart(const std::wstring& name) {
+    for (const wchar_t c : name)
+        if (c < L' ' || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos)
+            return false;
+    return true;
 }
 
 std::optional<std::wstring> ComposeCommandLine(const std::wstring& archiverPath,

@@ -28,6 +28,22 @@ inline constexpr wchar_t kArchiverKeyPath[] =
 // the working directory first, which is the folder being backed up.
 [[nodiscard]] bool IsFullPath(const std::wstring& path);
 
+// The file that CreateProcess starts for a full path: Windows drops the dots and blanks at the
+// end of the last name ("WinRAR.cmd. " is WinRAR.cmd) and a stream suffix after a colon
+// ("WinRAR.cmd::$DATA"), and appends ".exe" to a name without an extension, unless the
+// name ended in a dot.
+[[nodiscard]] std::wstring StartedProgramPath(const std::wstring& path);
+
+// Whether CreateProcess would run the path as a batch file (.bat or .cmd, in any case):
+// through cmd.exe, which parses the command line once more and expands %...% in it, so a
+// folder named %PATH% would put the search path into the archiver's arguments.
+[[nodiscard]] bool IsBatchFile(const std::wstring& path);
+
+// Whether the computer's name can stand in the archive's file name as it is: none of
+// \ / : * ? " < > | and no control character. A backslash would also escape the quote
+// that closes the archive name on the command line.
+[[nodiscard]] bool IsFileNamePart(const std::wstring& name);
+
 // The whole command line: the quoted archiver path, the fixed switches, the exclusion list
 // in the working directory, the archive name and the file mask. workDir ends in a
 // backslash (GetCurrentDir). The line holds exactly the quotes that it puts in: nullopt

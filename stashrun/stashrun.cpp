@@ -2,19 +2,13 @@
 // window; its startup form's load event does the run and ends the process.
 
 #include "stashrun/Form1.h"
-#include "stashrun/mdlAnsi.h"
-#include "stashrun/mdlFailureReport.h"
-
-#include <exception>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The run catches nothing itself: whatever it throws ends here, with the report.
     try {
         Form1_Load();
-    } catch (const std::exception& error) {
-        ReportFailure(RealRunPlatform(), UnexpectedFailureText(FromAnsi(error.what())));
     } catch (...) {
-        ReportFailure(RealRunPlatform(), UnexpectedFailureText(L"an error without a description"));
+        ReportUnexpectedFailure(RealRunActions(), WindowStationFlags());
     }
     return static_cast<int>(ExitStatus::Unexpected);
 }

@@ -3,11 +3,27 @@
    against. */
 #include <windows.h>
 #include <stdio.h>
+#include <wchar.h>
 
 typedef struct {
     DWORD cbSize, dwMajorVersion, dwMinorVersion, dwBuildNumber, dwPlatformID;
 } FloorDllVersionInfo;
 typedef HRESULT(CALLBACK* FloorDllGetVersion)(FloorDllVersionInfo*);
+
+static const wchar_t kKeyW[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
+
+/* The identity of a file, as the launcher compares the archiver with itself. */
+static int FileIdentityOf(const wchar_t* path, BY_HANDLE_FILE_INFORMATION* info) {
+    HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BOOL got = GetFileInformationByHandle(file, info);
+    CloseHandle(file);
+    return got != 0;
+}
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     (void)instance;
@@ -27,6 +43,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             archiver[0] = '\0';
         RegCloseKey(key);
     }
+    wchar_t archiverW[MAX_PATH] = L"";
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKeyW, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        DWORD type = 0;
+        DWORD size = sizeof archiverW - sizeof(wchar_t);
+        RegQueryValueExW(key, NULL, NULL, &type, (BYTE*)archiverW, &size);
+        RegCloseKey(key);
+    }
+    BY_HANDLE_FILE_INFORMATION archiverFile, self;
+    int archiverKnown = FileIdentityOf(archiverW, &archiverFile);
+    wchar_t selfPath[MAX_PATH];
+    int selfKnown =
+        GetModuleFileNameW(NULL, selfPath, MAX_PATH) > 0 && FileIdentityOf(selfPath, &self);
+    if (archiverKnown && selfKnown && archiverFile.nFileIndexLow == self.nFileIndexLow &&
+        archiverFile.nFileIndexHigh == self.nFileIndexHigh &&
+        archiverFile.dwVolumeSerialNumber == self.dwVolumeSerialNumber)
+        return 2;
 
     char folder[MAX_PATH];
     DWORD length = GetCurrentDirectoryA(sizeof folder - 1, folder);
@@ -34,15 +66,34 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 2;
     if (folder[length - 1] != '\\')
         lstrcatA(folder, "\\");
+    wchar_t folderW[MAX_PATH], longFolder[MAX_PATH], windows[MAX_PATH], systemWindows[MAX_PATH];
+    if (GetCurrentDirectoryW(MAX_PATH - 16, folderW) == 0 ||
+        GetLongPathNameW(folderW, longFolder, MAX_PATH) == 0)
+        return 4;
+    if (GetWindowsDirectoryW(windows, MAX_PATH) == 0 ||
+        GetSystemWindowsDirectoryW(systemWindows, MAX_PATH) == 0)
+        return 4;
+    GetLongPathNameW(windows, windows, MAX_PATH);
+    GetLongPathNameW(systemWindows, systemWindows, MAX_PATH);
+    const wchar_t* const windowsFolders[] = {windows, systemWindows};
+    for (int i = 0; i < 2; ++i) {
+        int n = (int)wcslen(windowsFolders[i]);
+        if ((int)wcslen(longFolder) >= n &&
+            CompareStringOrdinal(longFolder, n, windowsFolders[i], n, TRUE) == CSTR_EQUAL)
+            return 7;
+    }
+    wchar_t list[MAX_PATH];
+    swprintf(list, MAX_PATH, L"%ls\\exl.log", folderW);
+    if (GetFileAttributesW(list) & FILE_ATTRIBUTE_DIRECTORY)
+        return 6;
+    HANDLE listFile = CreateFileW(list, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (listFile == INVALID_HANDLE_VALUE)
+        return 6;
+    CloseHandle(listFile);
 
-    SYSTEMTIME day, hour;
-    GetLocalTime(&day);
-    GetLocalTime(&hour);
-
-    char computer[MAX_COMPUTERNAME_LENGTH + 1];
-    DWORD computerLength = sizeof computer;
-    if (!GetComputerNameA(computer, &computerLength))
-        computer[0] = '\0';
+    SYSTEMTIME now;
+    GetLocalTime(&now);
 
     char shell[MAX_PATH];
     UINT shellLength = GetSystemDirectoryA(shell, MAX_PATH - 16);
@@ -59,18 +110,30 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     FloorDllVersionInfo version = {sizeof version, 0, 0, 0, 0};
     getVersion(&version);
 
+    char computer[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD computerLength = sizeof computer;
+    if (!GetComputerNameA(computer, &computerLength))
+        computer[0] = '\0';
+    wchar_t computerW[MAX_PATH];
+    DWORD computerLengthW = MAX_PATH;
+    if (!GetComputerNameW(computerW, &computerLengthW))
+        return 4;
+
+    USEROBJECTFLAGS station;
+    GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &station, sizeof station, NULL);
+
     if (archiver[0] == '\0')
         return 1;
     char line[4 * MAX_PATH];
     snprintf(line, sizeof line,
              "\"%s\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s -x@\"%sexl.log\" "
              "\"backup_%04u_%02u_%02u @ %02uh by %s\" *.*",
-             archiver, folder, day.wYear, day.wMonth, day.wDay, hour.wHour, computer);
+             archiver, folder, now.wYear, now.wMonth, now.wDay, now.wHour, computer);
 
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
     startup.wShowWindow = SW_SHOWMINNOACTIVE;
     PROCESS_INFORMATION started;
     if (!CreateProcessA(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started))

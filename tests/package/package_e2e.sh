@@ -30,11 +30,15 @@ for f in stashrun.exe bitpanel.exe README.txt README.md; do
 done
 cmp -s "$unpacked/stashrun.exe" "$built_stashrun" || fail "stashrun.exe is not this build's"
 cmp -s "$unpacked/bitpanel.exe" "$built_bitpanel" || fail "bitpanel.exe is not this build's"
-# README.txt lists stashrun's exit statuses, every one of the README's table and no other.
+# README.txt lists stashrun's exit statuses, every one of the README's table and no other,
+# and those are the statuses that the program has (stashrun/ExitStatus.h).
 listed=$(tr -d '\r' <"$unpacked/README.txt" | sed -n 's/^    \([0-9]\)  .*/\1/p' | tr '\n' ' ')
 documented=$(sed -n 's/^| \([0-9]\) | .*/\1/p' "$unpacked/README.md" | tr '\n' ' ')
+coded=$(sed -n 's/^ *[A-Za-z]* = \([0-9]\),.*/\1/p' "$here/../../stashrun/ExitStatus.h" | tr '\n' ' ')
 [ -n "$documented" ] && [ "$listed" = "$documented" ] ||
     fail "README.txt lists the exit statuses '$listed', the README '$documented'"
+[ "$documented" = "$coded" ] ||
+    fail "the README lists the exit statuses '$documented', stashrun has '$coded'"
 echo "ok   $name.zip made and unpacked: $(cd "$unpacked" && ls | tr '\n' ' ')"
 
 # The test's own helpers are programs of this build too: they run from one folder with the
@@ -55,6 +59,7 @@ register_archiver "$(winepath -w "$tools/WinRAR.exe" 2>/dev/null)"
 work="$scratch/folder to back up"
 mkdir -p "$work"
 printf 'one\r\n' >"$work/a.txt"
+printf 'backup_*.rar\r\n' >"$work/exl.log" # the archiver does not run without its list
 run_stashrun "$unpacked/stashrun.exe" "$work"
 [ -z "$BOX_SEEN" ] || fail "stashrun showed a message box"
 [ "$RUN_STATUS" = 0 ] || fail "stashrun exited with status $RUN_STATUS"

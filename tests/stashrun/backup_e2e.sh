@@ -14,20 +14,8 @@ SCRATCH=$4
 export WINEDEBUG="${WINEDEBUG:--all}"
 # shellcheck source=backup_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/backup_helpers.sh"
-
-FAILURES=0
-check() { # DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "  ok   $what"
-    else
-        echo "  FAIL $what"
-        FAILURES=$((FAILURES + 1))
-        return 1
-    fi
-}
-same() { [ "$1" = "$2" ] || { printf '       seen:     %s\n       expected: %s\n' "$1" "$2"; return 1; }; }
+# shellcheck source=e2e_checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_checks.sh"
 
 # --- scratch folders, with blanks in every path the run hands on -------------------------
 rm -rf "$SCRATCH"
@@ -49,11 +37,15 @@ COMPUTER=$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')
 # override. (WINEDLLOVERRIDES in the environment would reach the desktop process too, which
 # the first message box starts when none runs, and that process cannot live without it.)
 OVERRIDES_KEY='HKCU\Software\Wine\AppDefaults\stashrun.exe'
+# Where GetComputerName reads the name under Wine.
+COMPUTER_KEY='HKLM\System\CurrentControlSet\Control\ComputerName\ActiveComputerName'
 save_key "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"
 save_key "$OVERRIDES_KEY" "$SCRATCH/saved-overrides-key.reg"
+save_key "$COMPUTER_KEY" "$SCRATCH/saved-computer-key.reg"
 restore_keys() {
     restore_key "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"
     restore_key "$OVERRIDES_KEY" "$SCRATCH/saved-overrides-key.reg"
+    restore_key "$COMPUTER_KEY" "$SCRATCH/saved-computer-key.reg"
 }
 trap restore_keys EXIT
 
@@ -111,14 +103,15 @@ expect_archiver_started() { # ARCHIVER WORK [QUICK]
     local flags
     flags=$(record_field "$record" dwFlags)
     check "STARTF_USESHOWWINDOW set" same "$((${flags:-0} & 1))" 1
+    check "STARTF_FORCEOFFFEEDBACK set (no busy cursor)" same "$((${flags:-0} & 128))" 128
     check "one start only" same "$(grep -c '^commandline=' "$record")" 1
 }
 
-# A run that must fail: the box came up and was dismissed, the status is STATUS, and the
-# archiver never ran.
-expect_failure() { # STATUS
+# A run in WORK (or DIR) that must fail: the box came up and was dismissed, the status is
+# STATUS, and the archiver never ran.
+expect_failure() { # STATUS [DIR]
     rm -f "$RECORD"
-    run_stashrun "$STASHRUN" "$WORK"
+    run_stashrun "$STASHRUN" "${2:-$WORK}"
     check "a message box captioned stashrun" test -n "$BOX_SEEN"
     check "exit status $1" same "$RUN_STATUS" "$1"
     sleep 1 # time enough for a wrongly started archiver to leave its record
@@ -127,10 +120,11 @@ expect_failure() { # STATUS
 
 # A run on a window station of its own, which is not visible: a failure must end the run
 # at once with its status (the runner gives 99 for a run still waiting after 20 s).
-expect_failure_unseen() { # STATUS
+expect_failure_unseen() { # STATUS [WINDOWS_DIR]
     rm -f "$RECORD"
     local status=0
-    wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "$WORK_WIN" >/dev/null 2>&1 || status=$?
+    wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "${2:-$WORK_WIN}" >/dev/null 2>&1 ||
+        status=$?
     check "ended without a box, exit status $1" same "$status" "$1"
     check "the archiver never ran" test ! -e "$RECORD"
 }
@@ -180,6 +174,57 @@ echo "registered value of another type (REG_EXPAND_SZ)"
 wine reg add "$ARCHIVER_KEY" /ve /t REG_EXPAND_SZ /d '%ProgramFiles%\WinRAR\WinRAR.exe' /f \
     >/dev/null 2>&1 && expect_failure 1
 
+echo "folder without exl.log: WinRAR would refuse the whole run"
+NO_LIST="$SCRATCH/No List Here"
+mkdir -p "$NO_LIST"
+printf 'one\r\n' >"$NO_LIST/a.txt"
+registered "$ARCHIVER_WIN" && expect_failure 6 "$NO_LIST"
+
+echo "folder without exl.log, no visible window station"
+expect_failure_unseen 6 "$(winepath -w "$NO_LIST" 2>/dev/null)"
+
+echo "a folder named exl.log"
+mkdir -p "$NO_LIST/exl.log"
+expect_failure 6 "$NO_LIST"
+rmdir "$NO_LIST/exl.log"
+
+echo "started in the system folder, as by a task whose \"Start in\" is empty"
+expect_failure 7 "$WINEPREFIX/drive_c/windows/system32"
+check "no archive in the system folder" \
+    test -z "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -name 'backup_*')"
+
+echo "started below the Windows folder, named in other letter case, no visible window station"
+expect_failure_unseen 7 'C:\WINDOWS\SYSTEM32\DRIVERS'
+
+echo "archiver registered as a batch file"
+BATCH="$ARCHIVER_DIR/archiver.cmd"
+printf '@echo commandline=%%* >> "%s"\r\n' "$(winepath -w "$RECORD" 2>/dev/null)" >"$BATCH"
+registered "$(winepath -w "$BATCH" 2>/dev/null)" && expect_failure 2
+
+echo "stashrun.exe itself registered as the archiver, under another name (a hard link)"
+SELF="$ARCHIVER_DIR/WinRAR.exe"
+ln -f "$STASHRUN" "$SELF" 2>/dev/null || cp "$STASHRUN" "$SELF"
+if [ "$(stat -c %i "$STASHRUN")" = "$(stat -c %i "$SELF")" ]; then
+    registered "$(winepath -w "$SELF" 2>/dev/null)" && expect_failure_unseen 2
+else
+    echo "  (no hard link on this file system: registered by its own path)"
+    registered "$(winepath -w "$STASHRUN" 2>/dev/null)" && expect_failure_unseen 2
+fi
+rm -f "$SELF"
+
+# Names that the registry can hold and Windows' own naming never gives.
+echo "computer name ending in a backslash"
+registered "$ARCHIVER_WIN"
+wine reg add "$COMPUTER_KEY" /v ComputerName /d 'PC\' /f >/dev/null 2>&1 && expect_failure 5
+
+echo "computer name of 16 letters, which the ANSI call does not give"
+wine reg add "$COMPUTER_KEY" /v ComputerName /d SIXTEENLETTERSPC /f >/dev/null 2>&1 &&
+    expect_failure 4
+
+echo "computer name missing: never an archive named \"by \""
+wine reg delete "$COMPUTER_KEY" /v ComputerName /f >/dev/null 2>&1 && expect_failure 4
+restore_key "$COMPUTER_KEY" "$SCRATCH/saved-computer-key.reg"
+
 echo "shell library missing (system information unavailable)"
 registered "$ARCHIVER_WIN" &&
     wine reg add "$OVERRIDES_KEY\\DllOverrides" /v shlwapi /d "" /f >/dev/null 2>&1 &&
@@ -196,6 +241,7 @@ present_as_before() { # KEY FILE
 }
 check "archiver key as before" present_as_before "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"
 check "override key as before" present_as_before "$OVERRIDES_KEY" "$SCRATCH/saved-overrides-key.reg"
+check "computer name as before" same "$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')" \
+    "$COMPUTER"
 
-[ "$FAILURES" -eq 0 ] && echo "all checks passed" || echo "$FAILURES check(s) failed"
-[ "$FAILURES" -eq 0 ]
+checks_done

@@ -91,3 +91,45 @@ wait_for_line() { # FILE LINE SECONDS
 record_field() { # FILE NAME
     sed -n "s/^$2=//p" "$1" | head -n1
 }
+
+# --- the archiver's real engine ---------------------------------------------------------------
+# Debian's rar, unpacked by scripts/fetch_rar.sh: RAR_ROOT/usr/bin/rar.
+
+# Writes DIR/rar-archiver.sh, which stands where the registry names the archiver: Wine starts
+# it (a Unix program) in the run's working folder with the run's arguments, as Windows would
+# split them. It turns the exclusion list's Windows path into a Unix one, passes every other
+# argument unchanged to RAR (a Unix path), and once rar has ended appends "exit=N" to
+# DIR/engine-runs.log; rar's own output goes to DIR/engine-output.log.
+make_engine_archiver() { # DIR RAR
+    local dir=$1 rar=$2
+    {
+        echo '#!/usr/bin/env bash'
+        echo '# rar reads and writes names as UTF-8 only in a UTF-8 locale.'
+        echo 'export LC_ALL=C.UTF-8'
+        echo 'args=()'
+        echo 'for a in "$@"; do'
+        echo '    case $a in -x@*) a="-x@$(winepath -u "${a#-x@}" 2>/dev/null)" ;; esac'
+        echo '    args+=("$a")'
+        echo 'done'
+        printf '%q "${args[@]}" >>%q 2>&1\n' "$rar" "$dir/engine-output.log"
+        printf 'echo "exit=$?" >>%q\n' "$dir/engine-runs.log"
+    } >"$dir/rar-archiver.sh"
+    chmod +x "$dir/rar-archiver.sh"
+}
+
+# The number of runs the engine in DIR has finished.
+engine_runs() { # DIR
+    local count
+    count=$(grep -c '^exit=' "$1/engine-runs.log" 2>/dev/null)
+    echo "${count:-0}"
+}
+
+# Waits up to SECONDS for the engine in DIR to have finished COUNT runs.
+wait_for_engine_runs() { # DIR COUNT SECONDS
+    local tries=$(($3 * 10))
+    while [ "$(engine_runs "$1")" -lt "$2" ] && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    [ "$(engine_runs "$1")" -ge "$2" ]
+}

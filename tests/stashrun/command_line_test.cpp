@@ -1,12 +1,14 @@
 // The pure rules of the backup run: clock texts, the unquoting of the registered path, the
-// full-path rule, the trailing backslash of the working directory, the composed command
-// line and its refusal of stray quotes, and the type names of the report.
+// full-path and batch-file rules, the file that a start runs, the trailing backslash of the
+// working directory, the comparison of folders, the composed command line and its refusal
+// of stray quotes, and the type names of the report.
 
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
 #include "stashrun/mdlFailureReport.h"
 
 #include "ClockReading.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end());
-}
 
 TEST(ClockTexts, DateAndHourCarryLeadingZerosAndTheTwentyFourHourClock) {
     struct Case {
@@ -93,6 +91,83 @@ TEST(IsFullPath, OnlyADriveOrAShareNamesItsOwnPlace) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsFullPath(c.path), c.full) << Narrow(c.path);
+}
+
+TEST(StartedProgramPath, IsTheFileThatCreateProcessRuns) {
+    ExpectEach(
+        {
+            {L"C:\\WinRAR\\WinRAR.exe", L"C:\\WinRAR\\WinRAR.exe"},
+            {L"C:\\WinRAR\\WinRAR", L"C:\\WinRAR\\WinRAR.exe"},   // no extension: .exe added
+            {L"C:\\Win.RAR\\WinRAR", L"C:\\Win.RAR\\WinRAR.exe"}, // a dot in a folder is none
+            {L"C:\\WinRAR\\WinRAR.", L"C:\\WinRAR\\WinRAR"},      // a final dot: nothing added
+            {L"C:\\WinRAR\\WinRAR.cmd. . ", L"C:\\WinRAR\\WinRAR.cmd"},
+            {L"C:\\WinRAR\\WinRAR.cmd::$DATA", L"C:\\WinRAR\\WinRAR.cmd"},
+            {L"\\\\server\\tools\\rar.com", L"\\\\server\\tools\\rar.com"},
+        },
+        StartedProgramPath);
+}
+
+TEST(IsBatchFile, GoesByTheExtensionThatCreateProcessGoesBy) {
+    const struct {
+        const wchar_t* path;
+        bool batch;
+    } cases[] = {
+        {L"C:\\Tools\\WinRAR.cmd", true},
+        {L"C:\\Tools\\WinRAR.bat", true},
+        {L"C:\\Tools\\WinRAR.BaT", true},
+        {L"C:\\Tools\\WinRAR.cmd.", true},
+        {L"C:\\Tools\\WinRAR.bat  ", true},
+        {L"C:\\Tools\\WinRAR.bat . .", true},
+        {L"C:\\Tools\\WinRAR.cmd::$DATA", true},
+        {L"C:\\Tools\\WinRAR.exe", false},
+        {L"C:\\Tools\\WinRAR.com", false},
+        {L"C:\\Tools\\WinRAR.cmdx", false},
+        {L"C:\\Tools\\WinRAR.cmd.exe", false},
+        {L"C:\\Tools\\WinRAR", false},     // runs WinRAR.exe
+        {L"C:\\Tools.cmd\\WinRAR", false}, // the folder's extension is not the file's
+        {L"C:\\Tools\\.bat", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsBatchFile(c.path), c.batch) << Narrow(c.path);
+}
+
+TEST(IsFileNamePart, RefusesWhatNoFileNameMayHold) {
+    for (const wchar_t* fit : {L"OFFICE1", L"PC-7", L"my.pc", L"\x0410\x0420\x0425", L"a b"})
+        EXPECT_TRUE(IsFileNamePart(fit)) << Narrow(fit);
+    for (const wchar_t* unfit :
+         {L"PC\\", L"A\\B", L"A/B", L"A:B", L"A*", L"A?", L"A\"B", L"A<B", L"A>B", L"A|B", L"A\tB"})
+        EXPECT_FALSE(IsFileNamePart(unfit)) << Narrow(unfit);
+}
+
+TEST(IsSameOrInsideFolder, ComparesWholeComponentsIgnoringCase) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* folder;
+        bool inside;
+    } cases[] = {
+        {L"C:\\Windows\\", L"C:\\Windows", true},
+        {L"C:\\Windows", L"C:\\Windows\\", true},
+        {L"c:\\windows\\system32\\", L"C:\\WINDOWS", true},
+        {L"C:\\Windows\\System32\\drivers\\etc\\", L"C:\\Windows", true},
+        {L"C:\\Windows\\\\System32", L"C:\\Windows", true},
+        {L"C:/Windows/Temp/", L"C:\\Windows", true},
+        {L"C:\\\x00C4rger\\", L"C:\\\x00E4RGER", true}, // beyond ASCII, case too
+        {L"C:\\Windows2\\", L"C:\\Windows", false},
+        {L"C:\\Win\\", L"C:\\Windows", false},
+        {L"C:\\", L"C:\\Windows", false},
+        {L"D:\\Windows\\", L"C:\\Windows", false},
+        {L"C:\\Data\\Windows\\", L"C:\\Windows", false},
+        {L"C:\\Data\\", L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSameOrInsideFolder(c.path, c.folder), c.inside)
+            << Narrow(c.path) << " in " << Narrow(c.folder);
+}
+
+TEST(MayHoldShortNames, OnlyATildeMarksAGeneratedShortName) {
+    EXPECT_TRUE(MayHoldShortNames(L"C:\\PROGRA~1\\"));
+    EXPECT_TRUE(MayHoldShortNames(L"C:\\WINDOW~1\\SYSTEM32\\"));
+    EXPECT_FALSE(MayHoldShortNames(L"C:\\Program Files\\"));
 }
 
 TEST(WithTrailingBackslash, AppendsExactlyOneBackslash) {

@@ -8,13 +8,13 @@
 // 20 s (one waiting on a box nobody can dismiss) is stopped; the runner then ends with 99,
 // which no run of stashrun gives (98: the runner itself failed).
 
+#include "tests/Handles.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
 
-#include <memory>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -22,34 +22,18 @@ constexpr DWORD kPatienceMilliseconds = 20000;
 constexpr UINT kStillRunning = 99;
 constexpr UINT kRunnerFailed = 98;
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-struct StationCloser {
-    void operator()(HWINSTA station) const noexcept { CloseWindowStation(station); }
-};
-struct DesktopCloser {
-    void operator()(HDESK desktop) const noexcept { CloseDesktop(desktop); }
-};
-struct LocalFreer {
-    void operator()(LPWSTR* block) const noexcept { LocalFree(block); }
-};
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     int count = 0;
-    const std::unique_ptr<LPWSTR, LocalFreer> arguments{
-        CommandLineToArgvW(GetCommandLineW(), &count)};
+    const UniqueLocal<LPWSTR> arguments{CommandLineToArgvW(GetCommandLineW(), &count)};
     if (!arguments || count != 3)
         return kRunnerFailed;
     const std::wstring program = arguments.get()[1];
     const std::wstring directory = arguments.get()[2];
 
     const std::wstring stationName = L"stashrun-test-" + std::to_wstring(GetCurrentProcessId());
-    const std::unique_ptr<std::remove_pointer_t<HWINSTA>, StationCloser> station{
+    const UniqueWindowStation station{
         CreateWindowStationW(stationName.c_str(), 0, WINSTA_ALL_ACCESS, nullptr)};
     if (!station)
         return kRunnerFailed;
@@ -57,7 +41,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const HWINSTA ownStation = GetProcessWindowStation();
     if (!SetProcessWindowStation(station.get()))
         return kRunnerFailed;
-    const std::unique_ptr<std::remove_pointer_t<HDESK>, DesktopCloser> desktop{
+    const UniqueDesktop desktop{
         CreateDesktopW(L"hidden", nullptr, nullptr, 0, GENERIC_ALL, nullptr)};
     SetProcessWindowStation(ownStation);
     if (!desktop)

@@ -1,292 +1,463 @@
-// The backup run over a substitute platform: what it starts, how it reads the clock, how
-// each failure ends the run, and when the report shows a box.
+// The backup run's rules as tables of facts and outcomes: what the run starts from a given
+// set of facts, and which failure, status and report each odd fact gives. Then the last
+// step over substitute actions: what is started, and when the report shows a box.
 
 #include "stashrun/Form1.h"
+#include "stashrun/mdlFailureReport.h"
+#include "stashrun/mdlRunDecision.h"
 
 #include "ClockReading.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end()); // for messages; the texts here are ASCII
+constexpr wchar_t kArchiver[] = L"C:\\Program Files\\WinRAR\\WinRAR.exe";
+constexpr wchar_t kWorkDir[] = L"D:\\My Data\\";
+const std::wstring kKey =
+    L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
+
+// The facts of a run that can start: every read worked, in both forms alike.
+RunFacts GoodFacts() {
+    RunFacts facts;
+    facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, kArchiver});
+    facts.archiverAnsi = kArchiver;
+    facts.archiverFile = FileIdentity{0x1234, 0, 10};
+    facts.thisProgram = FileIdentity{0x1234, 0, 20};
+    facts.workDirAnsi = ReadAs<std::wstring>(kWorkDir);
+    facts.workDirWide = ReadAs<std::wstring>(kWorkDir);
+    facts.workDirLong = ReadAs<std::wstring>(kWorkDir);
+    facts.windowsDir = ReadAs<std::wstring>(L"C:\\Windows");
+    facts.systemWindowsDir = ReadAs<std::wstring>(L"C:\\Windows");
+    facts.listFile = ListFile::Openable;
+    facts.clock = At(2002, 7, 23, 8, 15);
+    facts.systemInfoAvailable = true;
+    facts.computerAnsi = L"OFFICE1";
+    facts.computerWide = ReadAs<std::wstring>(L"OFFICE1");
+    facts.windowStationFlags = WSF_VISIBLE;
+    return facts;
 }
 
-// The platform as a test sets it up, and what the run did with it. One instance for the
-// test process, reset by the fixture: the table holds plain function pointers.
-struct FakeState {
-    std::wstring registered = L"C:\\Program Files\\WinRAR\\WinRAR.exe";
-    // The W reading of the same value; by default what the ANSI one gave.
-    std::optional<RegisteredValue> registeredWide;
-    std::wstring workDir = L"D:\\My Data\\";
-    std::optional<std::wstring> workDirWide;
-    SYSTEMTIME clock = At(2002, 7, 23, 8, 15);
-    std::optional<std::wstring> computer = L"OFFICE1";
-    std::optional<std::wstring> computerWide;
-    DWORD startError = ERROR_SUCCESS;
-    std::optional<DWORD> stationFlags = WSF_VISIBLE;
-
-    size_t clockReadings = 0;
-    std::vector<std::wstring> started;
-    std::vector<std::wstring> boxes;
-};
-FakeState fake;
-
-RunPlatform FakePlatform() {
-    RunPlatform platform = RealRunPlatform();
-    platform.LoadFromReg = [] { return fake.registered; };
-    platform.RegQueryValueExW = [] {
-        if (fake.registeredWide)
-            return *fake.registeredWide;
-        return fake.registered.empty() ? RegisteredValue{}
-                                       : RegisteredValue{true, REG_SZ, fake.registered};
-    };
-    platform.GetCurrentDir = [] { return fake.workDir; };
-    platform.GetCurrentDirectoryW = [] { return fake.workDirWide.value_or(fake.workDir); };
-    platform.GetLocalTime = [] {
-        ++fake.clockReadings;
-        return fake.clock;
-    };
-    platform.ComputerName = [] { return fake.computer; };
-    platform.GetComputerNameW = [] {
-        return fake.computerWide.value_or(fake.computer.value_or(L""));
-    };
-    platform.CreateProcessA = [](const std::wstring& line) {
-        fake.started.push_back(line);
-        return fake.startError;
-    };
-    platform.GetUserObjectInformationW = [] { return fake.stationFlags; };
-    platform.MessageBoxW = [](const std::wstring& text) { fake.boxes.push_back(text); };
-    return platform;
+// The working folder in all three forms, as the system would give it.
+void WorkIn(RunFacts& facts, const std::wstring& folder) {
+    facts.workDirAnsi = facts.workDirWide = facts.workDirLong = ReadAs(folder);
 }
 
-class BackupRun : public testing::Test {
-  protected:
-    void SetUp() override { fake = FakeState{}; }
-};
+void RegisterArchiver(RunFacts& facts, const std::wstring& value) {
+    facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, value});
+    facts.archiverAnsi = value;
+}
 
 constexpr wchar_t kExpectedLine[] =
     L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r "
     L"-s -x@\"D:\\My Data\\exl.log\" \"backup_2002_07_23 @ 08h by OFFICE1\" *.*";
 
-TEST_F(BackupRun, StartsTheComposedLineOnceAndEndsWithStatusZero) {
-    EXPECT_EQ(RunBackup(FakePlatform()), ExitStatus::ArchiverStarted);
-    ASSERT_EQ(fake.started.size(), 1u);
-    EXPECT_EQ(fake.started[0], kExpectedLine);
-    EXPECT_TRUE(fake.boxes.empty());
-    EXPECT_EQ(fake.clockReadings, 1u); // the date and the hour of one reading
+std::wstring LineOf(const RunDecision& decision) {
+    const StartArchiver* start = std::get_if<StartArchiver>(&decision);
+    if (!start) {
+        ADD_FAILURE() << "refused: " << Narrow(std::get<RunFailure>(decision).text);
+        return {};
+    }
+    return start->commandLine;
 }
 
-TEST_F(BackupRun, RegisteredValueLosesBlanksThenOnePairOfQuotes) {
-    for (const wchar_t* registered : {
-             L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\"",
-             L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\"  ",
-             L"  C:\\Program Files\\WinRAR\\WinRAR.exe\t",
-         }) {
-        SCOPED_TRACE(Narrow(registered));
-        SetUp();
-        fake.registered = registered;
-        EXPECT_EQ(RunBackup(FakePlatform()), ExitStatus::ArchiverStarted);
-        ASSERT_EQ(fake.started.size(), 1u);
-        EXPECT_EQ(fake.started[0], kExpectedLine);
+using Change = void (*)(RunFacts&);
+
+TEST(DecideRun, StartsTheLineComposedFromTheFacts) {
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"as read", [](RunFacts&) {}},
+        {"one pair of quotes around the value",
+         [](RunFacts& f) { RegisterArchiver(f, L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\""); }},
+        {"blanks around the quoted value",
+         [](RunFacts& f) { RegisterArchiver(f, L" \"C:\\Program Files\\WinRAR\\WinRAR.exe\"\t"); }},
+        {"the archiver's file could not be opened: the start will tell",
+         [](RunFacts& f) { f.archiverFile.reset(); }},
+        {"a folder beside the Windows folder, not in it",
+         [](RunFacts& f) { f.windowsDir = f.systemWindowsDir = ReadAs<std::wstring>(L"D:\\My"); }},
+        {"a long form that cannot be read, of a folder that holds no short name",
+         [](RunFacts& f) { f.workDirLong = FailedWith<std::wstring>(ERROR_ACCESS_DENIED); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFacts facts = GoodFacts();
+        c.change(facts);
+        EXPECT_EQ(LineOf(DecideRun(facts)), kExpectedLine);
     }
 }
 
-TEST_F(BackupRun, ReadingsOnEitherSideOfMidnightEachGiveOneConsistentName) {
+TEST(DecideRun, NamesTheArchiveAfterTheOneClockReading) {
     const struct {
         SYSTEMTIME reading;
         const wchar_t* archive;
-    } runs[] = {
+    } cases[] = {
         {At(2002, 12, 31, 23, 59, 59, 999), L"\"backup_2002_12_31 @ 23h by OFFICE1\""},
         {At(2003, 1, 1, 0, 0, 0, 0), L"\"backup_2003_01_01 @ 00h by OFFICE1\""},
+        {At(2002, 7, 23, 8, 0, 1), L"\"backup_2002_07_23 @ 08h by OFFICE1\""},
+        {At(2002, 7, 23, 8, 59, 59), L"\"backup_2002_07_23 @ 08h by OFFICE1\""},
     };
-    for (const auto& run : runs) {
-        SCOPED_TRACE(Narrow(run.archive));
-        SetUp();
-        fake.clock = run.reading;
-        ASSERT_EQ(RunBackup(FakePlatform()), ExitStatus::ArchiverStarted);
-        ASSERT_EQ(fake.started.size(), 1u);
-        EXPECT_NE(fake.started[0].find(run.archive), std::wstring::npos) << Narrow(fake.started[0]);
-        EXPECT_EQ(fake.clockReadings, 1u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.archive));
+        RunFacts facts = GoodFacts();
+        facts.clock = c.reading;
+        const std::wstring line = LineOf(DecideRun(facts));
+        EXPECT_NE(line.find(c.archive), std::wstring::npos) << Narrow(line);
     }
 }
 
-TEST_F(BackupRun, AClockThatTurnsOverBetweenReadingsGivesTheFirstReadingsName) {
-    // Each reading of this clock is the next of these: the day ends between the two. Date
-    // and hour from two readings would give "2002_12_31 @ 00h", 24 hours off.
-    RunPlatform platform = FakePlatform();
-    platform.GetLocalTime = [] {
-        static const SYSTEMTIME readings[] = {At(2002, 12, 31, 23, 59, 59, 999),
-                                              At(2003, 1, 1, 0, 0, 0, 0)};
-        return readings[std::min<size_t>(fake.clockReadings++, std::size(readings) - 1)];
-    };
-    ASSERT_EQ(RunBackup(platform), ExitStatus::ArchiverStarted);
-    ASSERT_EQ(fake.started.size(), 1u);
-    EXPECT_NE(fake.started[0].find(L"\"backup_2002_12_31 @ 23h by OFFICE1\""), std::wstring::npos)
-        << Narrow(fake.started[0]);
-    EXPECT_EQ(fake.clockReadings, 1u);
+// A fact that keeps the run from starting: the status it ends with, and what its report must
+// and must not say.
+struct RefusalCase {
+    const char* name;
+    Change change;
+    ExitStatus status;
+    std::vector<std::wstring> textHolds;
+    std::vector<std::wstring> textLacks;
+};
+
+void ExpectRefusals(const std::vector<RefusalCase>& cases) {
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFacts facts = GoodFacts();
+        c.change(facts);
+        const RunDecision decision = DecideRun(facts);
+        const RunFailure* failure = std::get_if<RunFailure>(&decision);
+        ASSERT_NE(failure, nullptr)
+            << "started: " << Narrow(std::get<StartArchiver>(decision).commandLine);
+        EXPECT_EQ(failure->status, c.status) << Narrow(failure->text);
+        for (const std::wstring& part : c.textHolds)
+            EXPECT_NE(failure->text.find(part), std::wstring::npos)
+                << "lacks: " << Narrow(part) << "\n"
+                << Narrow(failure->text);
+        for (const std::wstring& part : c.textLacks)
+            EXPECT_EQ(failure->text.find(part), std::wstring::npos)
+                << "holds: " << Narrow(part) << "\n"
+                << Narrow(failure->text);
+    }
 }
 
-TEST_F(BackupRun, TwoRunsInTheSameHourStartTheSameLine) {
-    fake.clock = At(2002, 7, 23, 8, 0, 1);
-    ASSERT_EQ(RunBackup(FakePlatform()), ExitStatus::ArchiverStarted);
-    const std::vector<std::wstring> early = fake.started;
-    SetUp();
-    fake.clock = At(2002, 7, 23, 8, 59, 59);
-    ASSERT_EQ(RunBackup(FakePlatform()), ExitStatus::ArchiverStarted);
-    EXPECT_EQ(fake.started, early);
-}
-
-const std::wstring kKey =
-    L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
-
-TEST_F(BackupRun, EachFailureIsReportedOnceWithItsOwnStatus) {
-    struct Case {
-        const char* name;
-        void (*setUp)();
-        ExitStatus status;
-        std::vector<std::wstring> textHolds;
-        std::vector<std::wstring> textLacks;
-        size_t startAttempts;
-    };
-    const Case cases[] = {
-        {"archiver not registered",
-         [] { fake.registered.clear(); },
+TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
+    ExpectRefusals({
+        {"not registered",
+         [](RunFacts& f) {
+             f.archiverWide = ReadAs(RegistryValue{});
+             f.archiverAnsi.clear();
+         },
          ExitStatus::ArchiverNotRegistered,
          {kKey, L"not registered"},
-         {},
-         0},
-        {"value holds only a pair of quotes and blanks",
-         [] { fake.registered = L" \"\" "; },
+         {}},
+        {"a value of only a pair of quotes and blanks",
+         [](RunFacts& f) { RegisterArchiver(f, L" \"\" "); },
          ExitStatus::ArchiverNotRegistered,
          {kKey, L"not registered"},
-         {},
-         0},
-        {"value of another type: registered, but not as a plain path",
-         [] {
-             fake.registered.clear();
-             fake.registeredWide = RegisteredValue{true, REG_EXPAND_SZ, L""};
+         {}},
+        {"a value of another type",
+         [](RunFacts& f) {
+             f.archiverWide = ReadAs(RegistryValue{true, REG_EXPAND_SZ, L""});
+             f.archiverAnsi.clear();
          },
          ExitStatus::ArchiverNotRegistered,
          {kKey, L"registered, but not as a plain path", L"REG_EXPAND_SZ"},
-         {L"not registered"},
-         0},
+         {L"not registered"}},
+        {"a value the W call cannot read",
+         [](RunFacts& f) { f.archiverWide = FailedWith<RegistryValue>(ERROR_ACCESS_DENIED); },
+         ExitStatus::Unexpected,
+         {L"archiver's registry value could not be read", SystemErrorText(ERROR_ACCESS_DENIED)},
+         {}},
+        {"a value that only the ANSI call cannot read",
+         [](RunFacts& f) { f.archiverAnsi.clear(); },
+         ExitStatus::Unexpected,
+         {L"archiver's path could not be read", kArchiver},
+         {L"not registered", L"code page"}},
+        {"one opening quote and no closing one: the stray-quote report",
+         [](RunFacts& f) { RegisterArchiver(f, L"\"C:\\Program Files\\WinRAR\\WinRAR.exe"); },
+         ExitStatus::NameNotExact,
+         {L"double quote", L"\n\"C:\\Program Files\\WinRAR\\WinRAR.exe\n", kKey},
+         {L"full path"}},
+        {"a quote inside the path",
+         [](RunFacts& f) { RegisterArchiver(f, L"C:\\WinRAR\\Win\"RAR.exe"); },
+         ExitStatus::NameNotExact,
+         {L"double quote", L"C:\\WinRAR\\Win\"RAR.exe"},
+         {}},
+        {"a bare program name",
+         [](RunFacts& f) { RegisterArchiver(f, L"WinRAR.exe"); },
+         ExitStatus::ArchiverNotStarted,
+         {L"\nWinRAR.exe\n", L"full path", kKey},
+         {}},
+        {"a relative path",
+         [](RunFacts& f) { RegisterArchiver(f, L"WinRAR\\WinRAR.exe"); },
+         ExitStatus::ArchiverNotStarted,
+         {L"full path"},
+         {}},
+        {"a batch file",
+         [](RunFacts& f) { RegisterArchiver(f, L"C:\\Tools\\WinRAR.cmd"); },
+         ExitStatus::ArchiverNotStarted,
+         {L"\nC:\\Tools\\WinRAR.cmd\n", L"batch file", L"a program", kKey},
+         {}},
+        {"a batch file behind a trailing dot, in capitals",
+         [](RunFacts& f) { RegisterArchiver(f, L"\"C:\\Tools\\RAR.BAT.\""); },
+         ExitStatus::ArchiverNotStarted,
+         {L"batch file"},
+         {}},
+        {"stashrun.exe itself, whatever the path calls it",
+         [](RunFacts& f) {
+             RegisterArchiver(f, L"C:\\Tools\\WinRAR.exe");
+             f.archiverFile = f.thisProgram;
+         },
+         ExitStatus::ArchiverNotStarted,
+         {L"stashrun itself", L"\nC:\\Tools\\WinRAR.exe\n", kKey},
+         {}},
+    });
+}
+
+TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExactly) {
+    ExpectRefusals({
         {"system information unavailable",
-         [] { fake.computer.reset(); },
+         [](RunFacts& f) { f.systemInfoAvailable = false; },
          ExitStatus::SystemInfoUnavailable,
          {L"Shlwapi.dll"},
-         {},
-         0},
-        {"both: the run stops at the system information, its earlier step",
-         [] {
-             fake.registered.clear();
-             fake.computer.reset();
+         {}},
+        {"system information unavailable and no archiver: the earlier step decides",
+         [](RunFacts& f) {
+             f.systemInfoAvailable = false;
+             f.archiverWide = ReadAs(RegistryValue{});
          },
          ExitStatus::SystemInfoUnavailable,
          {L"Shlwapi.dll"},
-         {},
-         0},
-        {"bare program name",
-         [] { fake.registered = L"WinRAR.exe"; },
-         ExitStatus::ArchiverNotStarted,
-         {L"\nWinRAR.exe\n", L"full path", kKey},
-         {},
-         0},
-        {"relative path",
-         [] { fake.registered = L"WinRAR\\WinRAR.exe"; },
-         ExitStatus::ArchiverNotStarted,
-         {L"full path"},
-         {},
-         0},
-        {"archiver cannot be started",
-         [] { fake.startError = ERROR_FILE_NOT_FOUND; },
-         ExitStatus::ArchiverNotStarted,
-         {L"C:\\Program Files\\WinRAR\\WinRAR.exe", SystemErrorText(ERROR_FILE_NOT_FOUND), kKey},
-         {},
-         1},
-        {"a double quote inside the registered path",
-         [] { fake.registered = L"C:\\WinRAR\\Win\"RAR.exe"; },
+         {}},
+        {"working folder unreadable",
+         [](RunFacts& f) { f.workDirWide = FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND); },
+         ExitStatus::Unexpected,
+         {L"folder to back up could not be read", SystemErrorText(ERROR_FILE_NOT_FOUND)},
+         {L"code page"}},
+        {"working folder unreadable through the ANSI call only",
+         [](RunFacts& f) { f.workDirAnsi = FailedWith<std::wstring>(ERROR_INSUFFICIENT_BUFFER); },
+         ExitStatus::Unexpected,
+         {L"folder to back up could not be read", kWorkDir},
+         {L"lacks some"}},
+        {"computer name that neither call can read: never an archive named \"by \"",
+         [](RunFacts& f) {
+             f.computerAnsi.clear();
+             f.computerWide = FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND);
+         },
+         ExitStatus::Unexpected,
+         {L"computer's name could not be read", SystemErrorText(ERROR_FILE_NOT_FOUND)},
+         {L"code page"}},
+        {"computer name that the W call gives empty",
+         [](RunFacts& f) {
+             f.computerAnsi.clear();
+             f.computerWide = ReadAs<std::wstring>(L"");
+         },
+         ExitStatus::Unexpected,
+         {L"computer's name could not be read"},
+         {}},
+        {"computer name that only the ANSI call cannot read (16 letters)",
+         [](RunFacts& f) {
+             f.computerAnsi.clear();
+             f.computerWide = ReadAs<std::wstring>(L"SIXTEENLETTERSPC");
+         },
+         ExitStatus::Unexpected,
+         {L"computer's name could not be read", L"\nSIXTEENLETTERSPC\n", L"15 characters"},
+         {L"lacks some"}},
+        {"computer name ending in a backslash, which would escape the closing quote",
+         [](RunFacts& f) {
+             f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"PC\\")).value;
+         },
          ExitStatus::NameNotExact,
-         {L"double quote", L"C:\\WinRAR\\Win\"RAR.exe"},
-         {},
-         0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        c.setUp();
-        EXPECT_EQ(RunBackup(FakePlatform()), c.status);
-        EXPECT_EQ(fake.started.size(), c.startAttempts);
-        ASSERT_EQ(fake.boxes.size(), 1u);
-        for (const std::wstring& part : c.textHolds)
-            EXPECT_NE(fake.boxes[0].find(part), std::wstring::npos) << Narrow(part);
-        for (const std::wstring& part : c.textLacks)
-            EXPECT_EQ(fake.boxes[0].find(part), std::wstring::npos) << Narrow(part);
-    }
+         {L"computer's name", L"\nPC\\\n"},
+         {}},
+        {"computer name with a colon, which would name a stream of another file",
+         [](RunFacts& f) {
+             f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"A:B")).value;
+         },
+         ExitStatus::NameNotExact,
+         {L"\nA:B\n"},
+         {}},
+    });
 }
 
 // Where the code page cannot carry a name (an older Windows), the ANSI call gives another
-// one than the W call. The run then starts nothing and names the real one, never the
-// converted form.
-TEST_F(BackupRun, ANameThatTheAnsiCallGivesOtherwiseEndsTheRun) {
-    const std::wstring realDir = L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\";
-    const std::wstring realArchiver = L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe";
-    const std::wstring realComputer = L"\x0410\x0420\x0425\x0418\x0412";
+// one than the W call. The run starts nothing and names the real one, never the converted.
+TEST(DecideRun, ANameThatTheAnsiCallGivesOtherwiseIsRefusedByItsRealName) {
+    const std::wstring cyrillicDir = L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\";
+    const std::wstring fullwidthDir = L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\";
+    const std::wstring cyrillicArchiver = L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe";
+    const std::wstring cyrillicComputer = L"\x0410\x0420\x0425\x0418\x0412";
     const struct {
         const char* name;
-        void (*setUp)();
+        Change change;
         std::wstring what;
         std::wstring real;
         std::wstring converted;
     } cases[] = {
-        {"working directory",
-         [] {
-             fake.workDir = L"C:\\data\\?????\\";
-             fake.workDirWide = L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\";
+        {"working folder",
+         [](RunFacts& f) {
+             f.workDirAnsi = ReadAs<std::wstring>(L"C:\\data\\?????\\");
+             f.workDirWide = f.workDirLong =
+                 ReadAs<std::wstring>(L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\");
          },
-         L"folder to back up", realDir, L"C:\\data\\?????\\"},
-        {"working directory of fullwidth letters, best-fitted to ASCII",
-         [] {
-             fake.workDir = L"C:\\data\\work\\";
-             fake.workDirWide = L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\";
+         L"folder to back up", cyrillicDir, L"C:\\data\\?????\\"},
+        {"working folder of fullwidth letters, best-fitted to ASCII",
+         [](RunFacts& f) {
+             f.workDirAnsi = ReadAs<std::wstring>(L"C:\\data\\work\\");
+             f.workDirWide = f.workDirLong =
+                 ReadAs<std::wstring>(L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\");
          },
-         L"folder to back up", L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\", L"C:\\data\\work\\"},
+         L"folder to back up", fullwidthDir, L"C:\\data\\work\\"},
         {"archiver path",
-         [] {
-             fake.registered = L"C:\\?????\\WinRAR.exe";
-             fake.registeredWide =
-                 RegisteredValue{true, REG_SZ, L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe"};
+         [](RunFacts& f) {
+             f.archiverAnsi = L"C:\\?????\\WinRAR.exe";
+             f.archiverWide = ReadAs(
+                 RegistryValue{true, REG_SZ, L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe"});
          },
-         L"archiver's path", realArchiver, L"C:\\?????\\WinRAR.exe"},
+         L"archiver's path", cyrillicArchiver, L"C:\\?????\\WinRAR.exe"},
         {"computer name",
-         [] {
-             fake.computer = L"?????";
-             fake.computerWide = L"\x0410\x0420\x0425\x0418\x0412";
+         [](RunFacts& f) {
+             f.computerAnsi = L"?????";
+             f.computerWide = ReadAs<std::wstring>(L"\x0410\x0420\x0425\x0418\x0412");
          },
-         L"computer's name", realComputer, L"?????"},
+         L"computer's name", cyrillicComputer, L"?????"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
-        c.setUp();
-        EXPECT_EQ(RunBackup(FakePlatform()), ExitStatus::NameNotExact);
-        EXPECT_TRUE(fake.started.empty());
-        ASSERT_EQ(fake.boxes.size(), 1u);
-        const std::wstring& text = fake.boxes[0];
-        EXPECT_NE(text.find(c.what), std::wstring::npos);
-        EXPECT_NE(text.find(L"\n" + c.real + L"\n"), std::wstring::npos);
-        EXPECT_EQ(text.find(c.converted), std::wstring::npos);
+        RunFacts facts = GoodFacts();
+        c.change(facts);
+        const RunDecision decision = DecideRun(facts);
+        const RunFailure* failure = std::get_if<RunFailure>(&decision);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->status, ExitStatus::NameNotExact);
+        EXPECT_NE(failure->text.find(c.what), std::wstring::npos);
+        EXPECT_NE(failure->text.find(L"\n" + c.real + L"\n"), std::wstring::npos);
+        EXPECT_EQ(failure->text.find(c.converted), std::wstring::npos);
     }
 }
 
-TEST_F(BackupRun, AFailureShowsABoxOnlyOnAVisibleWindowStation) {
+TEST(DecideRun, NeverBacksUpWindowsItself) {
+    const std::wstring windowsText = L"a folder of Windows itself";
+    const std::wstring startIn = L"\"Start in\"";
+    ExpectRefusals({
+        {"the system folder, where a task with an empty \"Start in\" starts",
+         [](RunFacts& f) { WorkIn(f, L"C:\\windows\\system32\\"); },
+         ExitStatus::WindowsFolder,
+         {L"\nC:\\windows\\system32\\\n", windowsText, startIn},
+         {}},
+        {"the Windows folder itself, in capitals",
+         [](RunFacts& f) { WorkIn(f, L"C:\\WINDOWS\\"); },
+         ExitStatus::WindowsFolder,
+         {windowsText},
+         {}},
+        {"by its short name: the long form decides, the report names the folder as started",
+         [](RunFacts& f) {
+             f.workDirAnsi = f.workDirWide = ReadAs<std::wstring>(L"C:\\WINDOW~1\\SYSTEM32\\");
+             f.workDirLong = ReadAs<std::wstring>(L"C:\\Windows\\System32\\");
+         },
+         ExitStatus::WindowsFolder,
+         {L"\nC:\\WINDOW~1\\SYSTEM32\\\n"},
+         {}},
+        {"inside the system's Windows folder where the user's is another (terminal server)",
+         [](RunFacts& f) {
+             f.windowsDir = ReadAs<std::wstring>(L"C:\\Users\\ann\\WINDOWS");
+             WorkIn(f, L"C:\\Windows\\Temp\\");
+         },
+         ExitStatus::WindowsFolder,
+         {windowsText},
+         {}},
+        {"in the system folder without exl.log: the Windows folder is the cause",
+         [](RunFacts& f) {
+             WorkIn(f, L"C:\\Windows\\System32\\");
+             f.listFile = ListFile::Missing;
+         },
+         ExitStatus::WindowsFolder,
+         {windowsText},
+         {L"exl.log"}},
+        {"a short name whose long form cannot be read",
+         [](RunFacts& f) {
+             f.workDirAnsi = f.workDirWide = ReadAs<std::wstring>(L"C:\\WINDOW~1\\SYSTEM32\\");
+             f.workDirLong = FailedWith<std::wstring>(ERROR_ACCESS_DENIED);
+         },
+         ExitStatus::Unexpected,
+         {L"long name of the folder to back up could not be read",
+          SystemErrorText(ERROR_ACCESS_DENIED)},
+         {}},
+        {"a Windows folder that cannot be read",
+         [](RunFacts& f) {
+             f.systemWindowsDir = FailedWith<std::wstring>(ERROR_NOT_ENOUGH_MEMORY);
+         },
+         ExitStatus::Unexpected,
+         {L"Windows folder could not be read"},
+         {}},
+    });
+}
+
+TEST(DecideRun, StartsNothingWithoutAnExclusionListThatOpens) {
+    const std::wstring folderLine = std::wstring(L"\n") + kWorkDir + L"\n";
+    const std::wstring whatToList = L"backup_*.rar";
+    ExpectRefusals({
+        {"no exl.log",
+         [](RunFacts& f) { f.listFile = ListFile::Missing; },
+         ExitStatus::NoExclusionList,
+         {L"no exl.log", folderLine, L"does not run without", L"may be empty", whatToList},
+         {}},
+        {"a folder named exl.log",
+         [](RunFacts& f) { f.listFile = ListFile::Folder; },
+         ExitStatus::NoExclusionList,
+         {L"is a folder", folderLine, whatToList},
+         {}},
+        {"an exl.log that does not open for reading",
+         [](RunFacts& f) {
+             f.listFile = ListFile::Refused;
+             f.listFileError = ERROR_SHARING_VIOLATION;
+         },
+         ExitStatus::NoExclusionList,
+         {L"cannot be opened for reading", folderLine, SystemErrorText(ERROR_SHARING_VIOLATION)},
+         {}},
+    });
+}
+
+// The last step over substitute actions: what it starts and what it shows.
+struct Seen {
+    std::vector<std::wstring> started;
+    std::vector<std::wstring> shown;
+    DWORD startError = ERROR_SUCCESS;
+};
+Seen seen;
+
+RunActions Recording() {
+    seen = Seen{};
+    return RunActions{[](const std::wstring& line) {
+                          seen.started.push_back(line);
+                          return seen.startError;
+                      },
+                      [](const wchar_t* text) { seen.shown.emplace_back(text); }};
+}
+
+TEST(RunBackup, StartsTheDecidedLineOnceAndShowsNothing) {
+    const RunActions actions = Recording();
+    EXPECT_EQ(RunBackup(GoodFacts(), actions), ExitStatus::ArchiverStarted);
+    EXPECT_EQ(seen.started, std::vector<std::wstring>{kExpectedLine});
+    EXPECT_TRUE(seen.shown.empty());
+}
+
+TEST(RunBackup, AStartThatFailsIsReportedWithTheSystemsReason) {
+    const RunActions actions = Recording();
+    seen.startError = ERROR_FILE_NOT_FOUND;
+    EXPECT_EQ(RunBackup(GoodFacts(), actions), ExitStatus::ArchiverNotStarted);
+    EXPECT_EQ(seen.started.size(), 1u);
+    ASSERT_EQ(seen.shown.size(), 1u);
+    for (const std::wstring& part :
+         {std::wstring(kArchiver), SystemErrorText(ERROR_FILE_NOT_FOUND), kKey})
+        EXPECT_NE(seen.shown[0].find(part), std::wstring::npos) << Narrow(part);
+}
+
+TEST(RunBackup, AFailureStartsNothingAndShowsABoxOnlyOnAVisibleWindowStation) {
     const struct {
         const char* name;
         std::optional<DWORD> flags;
@@ -298,22 +469,51 @@ TEST_F(BackupRun, AFailureShowsABoxOnlyOnAVisibleWindowStation) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
-        fake.stationFlags = c.flags;
-        fake.registered.clear();
-        EXPECT_EQ(RunBackup(FakePlatform()), ExitStatus::ArchiverNotRegistered);
-        EXPECT_EQ(fake.boxes.size(), c.boxes);
+        const RunActions actions = Recording();
+        RunFacts facts = GoodFacts();
+        facts.listFile = ListFile::Missing;
+        facts.windowStationFlags = c.flags;
+        EXPECT_EQ(RunBackup(facts, actions), ExitStatus::NoExclusionList);
+        EXPECT_TRUE(seen.started.empty());
+        EXPECT_EQ(seen.shown.size(), c.boxes);
     }
 }
 
-TEST_F(BackupRun, AFailingStepIsNotCaughtAndNothingIsStarted) {
-    RunPlatform platform = FakePlatform();
-    platform.GetCurrentDir = []() -> std::wstring {
-        throw std::runtime_error("the current directory could not be read");
+// The report of an exception that ended the run, called as WinMain calls it: in the handler.
+void ReportThrown(const RunActions& actions, std::optional<DWORD> flags) {
+    try {
+        throw std::runtime_error("the disk caught fire");
+    } catch (...) {
+        ReportUnexpectedFailure(actions, flags);
+    }
+}
+
+TEST(ReportUnexpectedFailure, ShowsWhatTheExceptionSays) {
+    const RunActions actions = Recording();
+    ReportThrown(actions, WSF_VISIBLE);
+    ASSERT_EQ(seen.shown.size(), 1u);
+    EXPECT_NE(seen.shown[0].find(L"the disk caught fire"), std::wstring::npos);
+    EXPECT_NE(seen.shown[0].find(L"No backup was made"), std::wstring::npos);
+}
+
+TEST(ReportUnexpectedFailure, ShowsTheFixedTextWhenTheReportCannotBeMade) {
+    // The first report runs out of memory, as building or showing a text can.
+    RunActions actions = Recording();
+    actions.ShowReport = [](const wchar_t* text) {
+        seen.shown.emplace_back(text);
+        if (text != kFixedFailureText)
+            throw std::bad_alloc();
     };
-    EXPECT_THROW((void)RunBackup(platform), std::runtime_error);
-    EXPECT_TRUE(fake.started.empty());
-    EXPECT_TRUE(fake.boxes.empty()); // the report is left to the top-level handler
+    ReportThrown(actions, WSF_VISIBLE);
+    ASSERT_EQ(seen.shown.size(), 2u);
+    EXPECT_EQ(seen.shown[1], kFixedFailureText);
+}
+
+TEST(ReportUnexpectedFailure, ShowsNothingWhereNobodyCanSeeIt) {
+    const RunActions actions = Recording();
+    ReportThrown(actions, 0);
+    ReportThrown(actions, std::nullopt);
+    EXPECT_TRUE(seen.shown.empty());
 }
 
 TEST(SystemErrorText, GivesTheSystemsTextWithTheCode) {

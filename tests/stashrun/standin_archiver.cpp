@@ -9,25 +9,17 @@
 // character of a name. STANDIN_LINGER_MS in the environment (which stashrun hands on)
 // shortens the linger for tests that need only the record.
 
+#include "tests/Handles.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
 
-#include <memory>
 #include <string>
 
 namespace {
 
 constexpr DWORD kLingerMilliseconds = 4000;
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-struct LocalFreer {
-    void operator()(LPWSTR* block) const noexcept { LocalFree(block); }
-};
 
 std::string Utf8(const std::wstring& text) {
     if (text.empty())
@@ -59,8 +51,7 @@ void Append(const std::string& text) {
 
 std::string Arguments() {
     int count = 0;
-    const std::unique_ptr<LPWSTR, LocalFreer> arguments{
-        CommandLineToArgvW(GetCommandLineW(), &count)};
+    const UniqueLocal<LPWSTR> arguments{CommandLineToArgvW(GetCommandLineW(), &count)};
     std::string lines = "argc=" + std::to_string(count) + "\n";
     for (int i = 0; arguments && i < count; ++i)
         lines += "arg" + std::to_string(i) + "=" + Utf8(arguments.get()[i]) + "\n";

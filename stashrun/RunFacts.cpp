@@ -1,0 +1,194 @@
+#include "stashrun/RunFacts.h"
+
+#include "stashrun/Handles.h"
+#include "stashrun/RunActions.h"
+#include "stashrun/mdlAllerlei.h"
+#include "stashrun/mdlCommandLine.h"
+#include "stashrun/registry/clsRegister.h"
+#include "stashrun/sysinfo/clsSystemInfo.h"
+
+#include <string>
+
+namespace {
+
+constexpr wchar_t kExclusionList[] = L"exl.log";
+
+// The default value of the archiver key through RegOpenKeyExW and RegQueryValueExW. A key
+// or value that is not there is a value not present; any other failure is a failed read.
+Reading<RegistryValue> ArchiverValueWide() {
+    HKEY opened = nullptr;
+    LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kArchiverKeyPath, 0, KEY_QUERY_VALUE, &opened);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return ReadAs(RegistryValue{});
+    if (status != ERROR_SUCCESS)
+        return FailedWith<RegistryValue>(static_cast<DWORD>(status));
+    const UniqueKey key{opened};
+    RegistryValue value;
+    DWORD bytes = 0;
+    status = RegQueryValueExW(key.get(), nullptr, nullptr, &value.type, nullptr, &bytes);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return ReadAs(RegistryValue{});
+    if (status != ERROR_SUCCESS)
+        return FailedWith<RegistryValue>(static_cast<DWORD>(status));
+    value.present = true;
+    if (value.type != REG_SZ)
+        return ReadAs(std::move(value));
+    // Room for a NUL the value may lack; a value that grew between the two calls is a
+    // failed read, not a shorter text.
+    std::wstring buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+    DWORD type = REG_NONE;
+    status = RegQueryValueExW(key.get(), nullptr, nullptr, &type,
+                              reinterpret_cast<BYTE*>(buffer.data()), &bytes);
+    if (status != ERROR_SUCCESS)
+        return FailedWith<RegistryValue>(static_cast<DWORD>(status));
+    buffer.resize(bytes / sizeof(wchar_t));
+    value.text = buffer.substr(0, buffer.find(L'\0'));
+    return ReadAs(std::move(value));
+}
+
+// The identity of the file a path names, opened only for its attributes, sharing
+// everything, so that no other program is disturbed.
+std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+    const HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const UniqueHandle file{opened};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+std::optional<FileIdentity> ThisProgram() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return std::nullopt;
+        if (length < path.size()) {
+            path.resize(length);
+            return IdentityOf(path);
+        }
+        path.resize(path.size() * 2); // cut short: the path is longer
+    }
+}
+
+// The long form of a path: every 8.3 short name replaced by the name it stands for. The call
+// gives the length without the NUL, or the size it needs when the buffer is too small.
+Reading<std::wstring> LongForm(const std::wstring& path) {
+    DWORD size = MAX_PATH;
+    for (;;) {
+        std::wstring buffer(size, L'\0');
+        const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), size);
+        if (length == 0)
+            return FailedWith<std::wstring>(GetLastError());
+        if (length < size) {
+            buffer.resize(length);
+            return ReadAs(std::move(buffer));
+        }
+        size = length;
+    }
+}
+
+// A Windows folder (GetWindowsDirectoryW, GetSystemWindowsDirectoryW), in its long form when
+// it has one. Windows keeps it within MAX_PATH.
+Reading<std::wstring> WindowsFolder(UINT(WINAPI* call)(LPWSTR, UINT)) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    const UINT length = call(buffer.data(), MAX_PATH);
+    if (length == 0)
+        return FailedWith<std::wstring>(GetLastError());
+    if (length >= MAX_PATH)
+        return FailedWith<std::wstring>(ERROR_INSUFFICIENT_BUFFER);
+    buffer.resize(length);
+    Reading<std::wstring> longForm = LongForm(buffer);
+    return longForm.Read() ? longForm : ReadAs(std::move(buffer));
+}
+
+// exl.log in the folder, opened for reading with the sharing the archiver uses for it
+// (others may read and write it meanwhile) and closed at once. Its content is never read.
+ListFile ExclusionList(const std::wstring& workDir, DWORD& error) {
+    const std::wstring path = workDir + kExclusionList;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return ListFile::Folder;
+    const HANDLE opened =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+        const UniqueHandle closedAtOnce{opened};
+        return ListFile::Openable;
+    }
+    error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return ListFile::Missing;
+    return ListFile::Refused;
+}
+
+// clsSystemInfo's ComputerName. Only the construction is guarded, and only against the
+// failure it documents: Shlwapi.dll or its DllGetVersion missing. Anything else is
+// unexpected and ends the run as such.
+bool ComputerNameAnsi(std::wstring& name) {
+    std::optional<clsSystemInfo> info;
+    try {
+        info.emplace();
+    } catch (const ShellVersionUnavailable&) {
+        return false;
+    }
+    name = info->ComputerName();
+    return true;
+}
+
+Reading<std::wstring> ComputerNameWide() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    DWORD size = static_cast<DWORD>(buffer.size());
+    if (!GetComputerNameW(buffer.data(), &size)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_BUFFER_OVERFLOW)
+            return FailedWith<std::wstring>(error);
+        buffer.assign(size, L'\0'); // size now holds what the name needs
+        if (!GetComputerNameW(buffer.data(), &size))
+            return FailedWith<std::wstring>(GetLastError());
+    }
+    buffer.resize(size);
+    return ReadAs(buffer.substr(0, buffer.find(L'\0')));
+}
+
+} // namespace
+
+RunFacts GatherRunFacts() {
+    RunFacts facts;
+
+    // The archiver: through the registry class, and again through the W calls.
+    facts.archiverAnsi =
+        clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L""); // default value
+    facts.archiverWide = ArchiverValueWide();
+    if (facts.archiverWide.Read()) {
+        const std::wstring path = UnquotedPath(facts.archiverWide.value->text);
+        if (IsFullPath(path))
+            facts.archiverFile = IdentityOf(StartedProgramPath(path));
+    }
+    facts.thisProgram = ThisProgram();
+
+    // The working folder.
+    facts.workDirAnsi = ReadCurrentDirAnsi();
+    facts.workDirWide = ReadCurrentDirWide();
+    if (facts.workDirWide.Read()) {
+        facts.workDirLong = LongForm(*facts.workDirWide.value);
+        if (facts.workDirLong.Read())
+            facts.workDirLong.value = WithTrailingBackslash(*facts.workDirLong.value);
+        facts.listFile = ExclusionList(*facts.workDirWide.value, facts.listFileError);
+    }
+    facts.windowsDir = WindowsFolder(&GetWindowsDirectoryW);
+    facts.systemWindowsDir = WindowsFolder(&GetSystemWindowsDirectoryW);
+
+    GetLocalTime(&facts.clock);
+
+    facts.systemInfoAvailable = ComputerNameAnsi(facts.computerAnsi);
+    facts.computerWide = ComputerNameWide();
+
+    facts.windowStationFlags = WindowStationFlags();
+    return facts;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The rules of a backup run: from the facts that the run gathered (RunFacts.h), and from
+// nothing else, either the archiver's command line to start, or the failure to report with
+// the status to end with. Nothing here asks the system anything (it only borrows the system's
+// texts of error codes and its ordinal comparison of names), so every rule can be checked
+// against a table of facts.
+
+#include "stashrun/ExitStatus.h"
+#include "stashrun/RunFacts.h"
+
+#include <string>
+#include <variant>
+
+// Start the archiver with this line.
+struct StartArchiver {
+    std::wstring archiverPath; // as the report of a failed start names it
+    std::wstring commandLine;
+};
+
+// Start nothing; report the text (where somebody can see it) and end with the status.
+struct RunFailure {
+    ExitStatus status;
+    std::wstring text;
+};
+
+using RunDecision = std::variant<StartArchiver, RunFailure>;
+
+// The first failure among the facts, in the order the run uses them (the system information,
+// the archiver, the working folder, the computer's name, the Windows folder, the exclusion
+// list), or else the command line composed from them.
+[[nodiscard]] RunDecision DecideRun(const RunFacts& facts);

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# stashrun.exe under Wine against the archiver's real engine: Debian's rar, behind a shell
+# script registered as the archiver (make_engine_archiver). What counts is what the archive
+# holds, listed with `rar lb` and `rar lt`. Run by CTest as
+#   rar_e2e.sh STASHRUN_EXE RAR_ROOT FETCH_SCRIPT SCRATCH_DIR
+# with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script. The
+# engine comes from RAR_ROOT/usr/bin/rar, fetched by FETCH_SCRIPT when it is not there yet;
+# where it cannot be fetched, the test says why and ends with 77, which CTest counts as
+# skipped. The archiver key is saved first and put back at the end, whatever happens.
+set -uo pipefail
+
+STASHRUN=$(realpath "$1")
+RAR_ROOT=$2
+FETCH=$3
+SCRATCH=$4
+: "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=backup_helpers.sh
+source "$here/backup_helpers.sh"
+# shellcheck source=e2e_checks.sh
+source "$here/e2e_checks.sh"
+
+RAR="$RAR_ROOT/usr/bin/rar"
+if [ ! -x "$RAR" ] && ! bash "$FETCH" "$RAR_ROOT"; then
+    echo "skipped: the archiver's engine (Debian's rar) could not be fetched:" \
+        "$(cat "$RAR_ROOT.unavailable" 2>/dev/null || echo 'no reason given')"
+    exit 77
+fi
+echo "engine: $("$RAR" 2>/dev/null | sed -n 's/^\(RAR [0-9.]*\).*/\1/p' | head -n1) ($RAR)"
+
+rm -rf "$SCRATCH"
+ENGINE="$SCRATCH/Engine With Blanks"
+mkdir -p "$ENGINE"
+make_engine_archiver "$ENGINE" "$RAR"
+COMPUTER=$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')
+
+save_key "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"
+trap 'restore_key "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"' EXIT
+check "engine registered as the archiver" \
+    register_archiver "$(winepath -w "$ENGINE/rar-archiver.sh" 2>/dev/null)" || exit 1
+
+# The archives that this test's runs made in FOLDER.
+archives_in() { # FOLDER
+    find "$1" -maxdepth 1 -name "backup_* @ [0-2][0-9]h by $COMPUTER.rar" -newer "$STAMP" | sort
+}
+# The names an archive holds, one a line, sorted.
+listing() { "$RAR" lb "$1" 2>/dev/null | LC_ALL=C sort; }
+
+# Runs stashrun.exe in FOLDER; it must end with 0, and the engine must then finish one run
+# with 0.
+backup_run() { # FOLDER
+    local before
+    before=$(engine_runs "$ENGINE")
+    run_stashrun "$STASHRUN" "$1"
+    check "stashrun exit status 0" same "$RUN_STATUS" 0
+    check "no message box" same "$BOX_SEEN" ""
+    check "the engine ran to its end" wait_for_engine_runs "$ENGINE" $((before + 1)) 60
+    check "the engine's exit status 0" \
+        same "$(grep '^exit=' "$ENGINE/engine-runs.log" | tail -n1)" "exit=0" ||
+        tail -n 20 "$ENGINE/engine-output.log"
+}
+
+# --- a folder as people keep one -----------------------------------------------------------
+WORK="$SCRATCH/Folder To Back Up"
+mkdir -p "$WORK/Sub Folder/Deeper" "$WORK/Empty Folder"
+printf 'Quarterly figures\r\n' >"$WORK/Report 2002.TXT"
+printf 'rent;1200\r\n' >"$WORK/Budget.csv"
+printf 'no extension\r\n' >"$WORK/README"
+printf 'Dear Sir,\r\n' >"$WORK/Sub Folder/To The Bank.txt"
+printf 'deep\r\n' >"$WORK/Sub Folder/Deeper/Notes.Txt"
+printf 'scratch\r\n' >"$WORK/draft.tmp"
+printf 'scratch\r\n' >"$WORK/Sub Folder/other.tmp"
+printf 'an old error\r\n' >"$WORK/err.log"
+printf 'an earlier backup\r\n' >"$WORK/backup_2001_01_01 @ 01h by OLD.rar"
+printf '*.tmp\r\nerr.log\r\nbackup_*.rar\r\n' >"$WORK/exl.log"
+STAMP="$SCRATCH/before-the-runs"
+touch -d '1 minute ago' "$WORK/backup_2001_01_01 @ 01h by OLD.rar"
+touch "$STAMP"
+
+echo "first run: the whole folder into a new solid archive"
+backup_run "$WORK"
+mapfile -t made < <(archives_in "$WORK")
+check "one archive made, named after date, hour and computer" same "${#made[@]}" 1
+ARCHIVE=${made[0]:-}
+check "every file, names in lower case; the listed ones and the empty folder left out" \
+    same "$(listing "$ARCHIVE" | tr '\n' '|')" \
+    "budget.csv|exl.log|readme|report 2002.txt|sub folder/deeper/notes.txt|sub folder/to the bank.txt|"
+check "solid RAR 5" grep -q 'Details: RAR 5, solid' <("$RAR" lt "$ARCHIVE" 2>/dev/null)
+
+echo "second run within the hour: adds to the same archive"
+hour_before=$(date +%H)
+printf 'written later\r\n' >"$WORK/Later.txt"
+backup_run "$WORK"
+mapfile -t made < <(archives_in "$WORK")
+if [ "$(date +%H)" = "$hour_before" ]; then
+    check "still one archive" same "${#made[@]}" 1
+    check "it holds the new file too" grep -qx 'later.txt' <(listing "$ARCHIVE")
+    check "and the earlier ones" grep -qx 'report 2002.txt' <(listing "$ARCHIVE")
+else
+    echo "  (the hour turned over between the runs: a second archive is right)"
+fi
+check "the earlier archive is not packed into the new" \
+    test -z "$(listing "$ARCHIVE" | grep '^backup_')"
+
+echo "a folder the Western code page cannot name"
+CYRILLIC="$SCRATCH/Архив данных"
+mkdir -p "$CYRILLIC/Подпапка"
+printf 'отчёт\r\n' >"$CYRILLIC/Отчёт за год.TXT"
+printf 'письмо\r\n' >"$CYRILLIC/Подпапка/Письмо.txt"
+printf 'backup_*.rar\r\n' >"$CYRILLIC/exl.log"
+backup_run "$CYRILLIC"
+mapfile -t made < <(archives_in "$CYRILLIC")
+check "one archive in it" same "${#made[@]}" 1
+check "its files, Cyrillic names in lower case" \
+    same "$(listing "${made[0]:-none}" | tr '\n' '|')" "exl.log|отчёт за год.txt|подпапка/письмо.txt|"
+
+# --- the two refusals: nothing started, so no archive and no err.log ----------------------
+refused_run() { # FOLDER STATUS
+    local before
+    before=$(engine_runs "$ENGINE")
+    run_stashrun "$STASHRUN" "$1"
+    check "a message box captioned stashrun" test -n "$BOX_SEEN"
+    check "exit status $2" same "$RUN_STATUS" "$2"
+    sleep 1 # time enough for a wrongly started engine to finish
+    check "the engine never ran" same "$(engine_runs "$ENGINE")" "$before"
+    check "no archive" test -z "$(archives_in "$1")"
+    check "no err.log" test ! -e "$1/err.log"
+}
+
+echo "a folder without exl.log"
+NO_LIST="$SCRATCH/No List"
+mkdir -p "$NO_LIST"
+printf 'one\r\n' >"$NO_LIST/a.txt"
+refused_run "$NO_LIST" 6
+
+echo "the system folder, where a task whose \"Start in\" is empty starts"
+refused_run "$WINEPREFIX/drive_c/windows/system32" 7
+
+checks_done
