@@ -50,6 +50,16 @@ template <typename Rule> void ExpectEach(std::initializer_list<TextCase> cases, 
     }
 }
 
+// A yes-or-no rule on paths against a table of paths and the answer each must get.
+struct PathCase {
+    const wchar_t* path;
+    bool holds;
+};
+template <typename Rule> void ExpectAnswers(std::initializer_list<PathCase> cases, Rule rule) {
+    for (const PathCase& c : cases)
+        EXPECT_EQ(rule(c.path), c.holds) << Narrow(c.path);
+}
+
 TEST(UnquotedPath, TrimsBlanksThenRemovesOnlyOnePairOfSurroundingQuotes) {
     ExpectEach(
         {
@@ -73,24 +83,21 @@ TEST(UnquotedPath, TrimsBlanksThenRemovesOnlyOnePairOfSurroundingQuotes) {
 }
 
 TEST(IsFullPath, OnlyADriveOrAShareNamesItsOwnPlace) {
-    const struct {
-        const wchar_t* path;
-        bool full;
-    } cases[] = {
-        {L"C:\\Program Files\\WinRAR\\WinRAR.exe", true},
-        {L"c:/WinRAR/WinRAR.exe", true},
-        {L"\\\\server\\tools\\WinRAR.exe", true},
-        {L"WinRAR.exe", false},         // searched in stashrun's folder, then the work folder
-        {L"WinRAR\\WinRAR.exe", false}, // relative to the working directory
-        {L".\\WinRAR.exe", false},
-        {L"..\\WinRAR\\WinRAR.exe", false},
-        {L"C:WinRAR.exe", false},         // relative to the drive's current directory
-        {L"\\WinRAR\\WinRAR.exe", false}, // on the working directory's drive
-        {L"C:\\", false},
-        {L"", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsFullPath(c.path), c.full) << Narrow(c.path);
+    ExpectAnswers(
+        {
+            {L"C:\\Program Files\\WinRAR\\WinRAR.exe", true},
+            {L"c:/WinRAR/WinRAR.exe", true},
+            {L"\\\\server\\tools\\WinRAR.exe", true},
+            {L"WinRAR.exe", false},         // searched in stashrun's folder, then the work folder
+            {L"WinRAR\\WinRAR.exe", false}, // relative to the working directory
+            {L".\\WinRAR.exe", false},
+            {L"..\\WinRAR\\WinRAR.exe", false},
+            {L"C:WinRAR.exe", false},         // relative to the drive's current directory
+            {L"\\WinRAR\\WinRAR.exe", false}, // on the working directory's drive
+            {L"C:\\", false},
+            {L"", false},
+        },
+        IsFullPath);
 }
 
 TEST(StartedProgramPath, IsTheFileThatCreateProcessRuns) {
@@ -108,27 +115,24 @@ TEST(StartedProgramPath, IsTheFileThatCreateProcessRuns) {
 }
 
 TEST(IsBatchFile, GoesByTheExtensionThatCreateProcessGoesBy) {
-    const struct {
-        const wchar_t* path;
-        bool batch;
-    } cases[] = {
-        {L"C:\\Tools\\WinRAR.cmd", true},
-        {L"C:\\Tools\\WinRAR.bat", true},
-        {L"C:\\Tools\\WinRAR.BaT", true},
-        {L"C:\\Tools\\WinRAR.cmd.", true},
-        {L"C:\\Tools\\WinRAR.bat  ", true},
-        {L"C:\\Tools\\WinRAR.bat . .", true},
-        {L"C:\\Tools\\WinRAR.cmd::$DATA", true},
-        {L"C:\\Tools\\WinRAR.exe", false},
-        {L"C:\\Tools\\WinRAR.com", false},
-        {L"C:\\Tools\\WinRAR.cmdx", false},
-        {L"C:\\Tools\\WinRAR.cmd.exe", false},
-        {L"C:\\Tools\\WinRAR", false},     // runs WinRAR.exe
-        {L"C:\\Tools.cmd\\WinRAR", false}, // the folder's extension is not the file's
-        {L"C:\\Tools\\.bat", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsBatchFile(c.path), c.batch) << Narrow(c.path);
+    ExpectAnswers(
+        {
+            {L"C:\\Tools\\WinRAR.cmd", true},
+            {L"C:\\Tools\\WinRAR.bat", true},
+            {L"C:\\Tools\\WinRAR.BaT", true},
+            {L"C:\\Tools\\WinRAR.cmd.", true},
+            {L"C:\\Tools\\WinRAR.bat  ", true},
+            {L"C:\\Tools\\WinRAR.bat . .", true},
+            {L"C:\\Tools\\WinRAR.cmd::$DATA", true},
+            {L"C:\\Tools\\WinRAR.exe", false},
+            {L"C:\\Tools\\WinRAR.com", false},
+            {L"C:\\Tools\\WinRAR.cmdx", false},
+            {L"C:\\Tools\\WinRAR.cmd.exe", false},
+            {L"C:\\Tools\\WinRAR", false},     // runs WinRAR.exe
+            {L"C:\\Tools.cmd\\WinRAR", false}, // the folder's extension is not the file's
+            {L"C:\\Tools\\.bat", true},
+        },
+        IsBatchFile);
 }
 
 TEST(IsFileNamePart, RefusesWhatNoFileNameMayHold) {
