@@ -162,13 +162,19 @@ prepare_runtime() {
     start_wine
 }
 
+# The archiver's real engine (Debian's rar) into build/rar, where it can be fetched; the tests
+# and the demo go on without it. Before prepare_runtime, whose TMPDIR apt need not see.
+fetch_engine() {
+    bash "$ROOT/scripts/fetch_rar.sh" || true
+}
+
 # --- verbs ----------------------------------------------------------------------------------
 # Both compilers build the tree and run every test; a multi-config generator (the shape of
 # Visual Studio's) only builds it. The two test runs share the prefix, the server and the
 # desktop, one after the other: end-to-end tests change registry keys of the prefix.
 verb_test() {
     ensure_packages
-    bash "$ROOT/scripts/fetch_rar.sh" || true # the archiver's engine, where it can be fetched
+    fetch_engine
     build
     build_tree win32-clang
     build_tree win32-multi win32-multi win32-multi-debug
@@ -197,8 +203,8 @@ run_scripts() {
 }
 
 verb_demo() {
+    fetch_engine
     prepare
-    bash "$ROOT/scripts/fetch_rar.sh" || true # the archiver's engine, where it can be fetched
     run_scripts demo_backup.sh demo_panel.sh
 }
 
