@@ -34,7 +34,7 @@ constexpr std::int32_t kKeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE; // 3
 
 Form1::Form1()
     : Form(L"Form1", kDesignClientWidth, kDesignClientHeight), txtResult(*this, L"", 9),
-      cmdCancel(*this, L"&Quit The Crap", 10) {
+      cmdCancel(*this, L"&Quit The Crap", 10, forms::ButtonRole::Cancel) {
     for (int i = 0; i < 10; ++i) {
         forms::CommandButton& slot = cmdSlot.Load(*this, kSlotCaption[i], kSlotTabIndex[i]);
         slot.Width(kSlotSize);
@@ -45,7 +45,6 @@ Form1::Form1()
     txtResult.SetFont(L"MS Sans Serif", 13.5, false);
     cmdCancel.Width(kCancelWidth);
     cmdCancel.Height(kCancelHeight);
-    cmdCancel.Cancel(true);
 
     cmdSlot.OnClick([this](std::int16_t Index) { cmdSlot_Click(Index); });
     cmdCancel.OnClick([this] { cmdCancel_Click(); });

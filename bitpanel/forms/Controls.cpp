@@ -12,10 +12,10 @@ namespace forms {
 // --- Control ---------------------------------------------------------------------------------
 
 Control::Control(Form& form, const char* className, DWORD style, const std::wstring& text,
-                 int tabIndex, DWORD exStyle)
+                 int tabIndex, int id, DWORD exStyle)
     : Window(form.ScreenDpi()), form_(form), tabIndex_(tabIndex) {
-    hwnd_ = form.CreateChild(className, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, exStyle, text);
-    id_ = GetDlgCtrlID(hwnd_);
+    hwnd_ = form.CreateChild(className, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, exStyle, text,
+                             id);
     form.AddControl(*this);
 }
 
@@ -41,19 +41,14 @@ int Control::TextHeight(const std::wstring& text) const {
 
 // --- CommandButton ---------------------------------------------------------------------------
 
-CommandButton::CommandButton(Form& form, const std::wstring& caption, int tabIndex)
-    : Control(form, "Button", BS_PUSHBUTTON | BS_OWNERDRAW, caption, tabIndex) {}
+CommandButton::CommandButton(Form& form, const std::wstring& caption, int tabIndex,
+                             ButtonRole role)
+    : Control(form, "Button", BS_PUSHBUTTON | BS_OWNERDRAW, caption, tabIndex,
+              role == ButtonRole::Cancel ? IDCANCEL : form.NextControlId()) {}
 
 void CommandButton::BackColor(OleColor color) {
     backColor_ = color;
     InvalidateRect(hwnd_, nullptr, FALSE);
-}
-
-void CommandButton::Cancel(bool isCancel) noexcept {
-    if (isCancel)
-        form_.CancelButton(this);
-    else if (form_.CancelButton() == this)
-        form_.CancelButton(nullptr);
 }
 
 // The "Button" class registers for double-clicks, and an owner-drawn button reports the
@@ -70,7 +65,8 @@ void CommandButton::DrawItem(const DRAWITEMSTRUCT& item) {
 // --- TextBox ---------------------------------------------------------------------------------
 
 TextBox::TextBox(Form& form, const std::wstring& text, int tabIndex)
-    : Control(form, "Edit", ES_LEFT | ES_AUTOHSCROLL, text, tabIndex, WS_EX_CLIENTEDGE) {}
+    : Control(form, "Edit", ES_LEFT | ES_AUTOHSCROLL, text, tabIndex, form.NextControlId(),
+              WS_EX_CLIENTEDGE) {}
 
 // --- CommandButtonArray ----------------------------------------------------------------------
 

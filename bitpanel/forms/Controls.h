@@ -24,9 +24,6 @@ class Form;
 class Control : public Window {
   public:
     [[nodiscard]] int TabIndex() const noexcept { return tabIndex_; }
-    // The control's own ID, which its child window has unless it is the form's cancel button
-    // (IDCANCEL, see Keys.h).
-    [[nodiscard]] int Id() const noexcept { return id_; }
     void SetFont(const std::wstring& name, double points, bool bold);
     // The height of a text in the control's own font, in twips.
     [[nodiscard]] int TextHeight(const std::wstring& text) const;
@@ -38,27 +35,30 @@ class Control : public Window {
     void Detach() noexcept { hwnd_ = nullptr; }
 
   protected:
+    // id is the child window's ID: the form's next control ID, or IDCANCEL for its cancel
+    // button.
     Control(Form& form, const char* className, DWORD style, const std::wstring& text, int tabIndex,
-            DWORD exStyle = 0);
+            int id, DWORD exStyle = 0);
     virtual ~Control();
 
     Form& form_;
 
   private:
     const int tabIndex_;
-    int id_ = 0;
 };
+
+// A form's cancel button is the one that Esc clicks (see Keys.h). It is created with the ID
+// IDCANCEL, which the dialog manager clicks for Esc.
+enum class ButtonRole { Plain, Cancel };
 
 // A push button that paints itself in its BackColor (a graphical button).
 class CommandButton : public Control {
   public:
-    CommandButton(Form& form, const std::wstring& caption, int tabIndex);
+    CommandButton(Form& form, const std::wstring& caption, int tabIndex,
+                  ButtonRole role = ButtonRole::Plain);
 
     [[nodiscard]] OleColor BackColor() const noexcept { return backColor_; }
     void BackColor(OleColor color);
-    // Makes this the form's cancel button, which Esc clicks (see Keys.h); it then has the ID
-    // IDCANCEL.
-    void Cancel(bool isCancel) noexcept;
 
     // The click handler; it runs once for every click, the second click of a double-click
     // included.

@@ -93,18 +93,13 @@ Form* Form::FromHandle(HWND hwnd) noexcept {
     return reinterpret_cast<Form*>(GetWindowLongPtrA(root, GWLP_USERDATA));
 }
 
-void Form::CancelButton(CommandButton* button) noexcept {
-    if (cancel_)
-        SetWindowLongPtrA(cancel_->hWnd(), GWLP_ID, cancel_->Id());
-    cancel_ = button;
-    if (cancel_)
-        SetWindowLongPtrA(cancel_->hWnd(), GWLP_ID, IDCANCEL);
+const Control* Form::CancelButton() const noexcept {
+    return ControlOf(GetDlgItem(hwnd_, IDCANCEL));
 }
 
-HWND Form::CreateChild(const char* className, DWORD style, DWORD exStyle,
-                       const std::wstring& text) {
-    const HWND child =
-        CreateChecked(exStyle, className, text, style, 0, 0, hwnd_, nextId_++, nullptr);
+HWND Form::CreateChild(const char* className, DWORD style, DWORD exStyle, const std::wstring& text,
+                       int id) {
+    const HWND child = CreateChecked(exStyle, className, text, style, 0, 0, hwnd_, id, nullptr);
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return child;
 }
@@ -126,8 +121,6 @@ void Form::AddControl(Control& control) {
 
 void Form::RemoveControl(const Control& control) noexcept {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
-    if (cancel_ == &control)
-        cancel_ = nullptr;
     focus_.Forget(control.hWnd());
 }
 

@@ -18,7 +18,6 @@
 
 namespace forms {
 
-class CommandButton;
 class Control;
 
 class Form : public Window {
@@ -41,11 +40,10 @@ class Form : public Window {
         if (keyPress_)
             keyPress_(KeyAscii);
     }
-    // The button that Esc clicks, or none (see Keys.h). It has the ID IDCANCEL, which the
-    // dialog manager clicks for Esc; a button that stops being the cancel button gets its own
-    // ID back.
-    [[nodiscard]] CommandButton* CancelButton() const noexcept { return cancel_; }
-    void CancelButton(CommandButton* button) noexcept;
+    // The button that Esc clicks, or none (see Keys.h): the control with the ID IDCANCEL, the
+    // one that the dialog manager clicks for Esc (a command button created as the cancel
+    // button).
+    [[nodiscard]] const Control* CancelButton() const noexcept;
 
     void Show();
     // Destroys the window, and its controls with it; the message loop ends.
@@ -55,10 +53,11 @@ class Form : public Window {
     // The form that a window belongs to (the window itself or one of its controls).
     [[nodiscard]] static Form* FromHandle(HWND hwnd) noexcept;
 
-    // For the controls of the form: a child window with the next control id and the form's
-    // font; a font shared by every control that uses it; the tab order.
+    // For the controls of the form: the next control ID; a child window with an ID and the
+    // form's font; a font shared by every control that uses it; the tab order.
+    [[nodiscard]] int NextControlId() noexcept { return nextId_++; }
     [[nodiscard]] HWND CreateChild(const char* className, DWORD style, DWORD exStyle,
-                                   const std::wstring& text);
+                                   const std::wstring& text, int id);
     [[nodiscard]] HFONT SharedFont(const std::wstring& name, double points, bool bold);
     void AddControl(Control& control);
     void RemoveControl(const Control& control) noexcept;
@@ -74,7 +73,6 @@ class Form : public Window {
     FontCache fonts_;
     HFONT font_;                     // the form's own, the toolkit's default font
     std::vector<Control*> controls_; // in tab order, which is also their Z-order
-    CommandButton* cancel_ = nullptr;
     FocusMemory focus_;
     bool keyPreview_ = false;
     std::function<void(std::int16_t& KeyAscii)> keyPress_;

@@ -12,7 +12,7 @@ namespace {
 // Only a cancel button that is visible and enabled is clicked by Esc, even one outside the
 // window.
 [[nodiscard]] bool CancelButtonClickable(const Form& form) noexcept {
-    const CommandButton* cancel = form.CancelButton();
+    const Control* cancel = form.CancelButton();
     return cancel && cancel->Visible() && cancel->Enabled();
 }
 
