@@ -20,9 +20,6 @@ constexpr int kSlotSize = 375;
 // button of no size cannot be clicked, not even through its access key.
 constexpr int kCancelWidth = 1215;
 constexpr int kCancelHeight = 495;
-const wchar_t* const kSlotCaption[] = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"0"};
-// The slot "0" comes last in the tab order, after the text box (9) and the cancel button (10).
-constexpr int kSlotTabIndex[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11};
 // Light red; the load event sets every slot to the button face, so it never shows.
 constexpr forms::OleColor kSlot2DesignColor = 0x00C0C0FF;
 
@@ -32,11 +29,15 @@ constexpr std::int32_t kKeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE; // 3
 
 } // namespace
 
+// The controls are created in the design's tab order: the slots "1" to "9", the text box, the
+// cancel button, and the slot "0" last.
 Form1::Form1()
-    : Form(L"Form1", kDesignClientWidth, kDesignClientHeight), txtResult(*this, L"", 9),
-      cmdCancel(*this, L"&Quit The Crap", 10, forms::ButtonRole::Cancel) {
-    for (int i = 0; i < 10; ++i) {
-        forms::CommandButton& slot = cmdSlot.Load(*this, kSlotCaption[i], kSlotTabIndex[i]);
+    : Form(L"Form1", kDesignClientWidth, kDesignClientHeight),
+      cmdSlot(*this, {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9"}), txtResult(*this, L""),
+      cmdCancel(*this, L"&Quit The Crap", forms::ButtonRole::Cancel) {
+    cmdSlot.Load(*this, L"0");
+    for (int i = 0; i < cmdSlot.Count(); ++i) {
+        forms::CommandButton& slot = cmdSlot(i);
         slot.Width(kSlotSize);
         slot.Height(kSlotSize);
         slot.SetFont(L"MS Sans Serif", 9.75, true);

@@ -15,6 +15,7 @@ class Form1 : public forms::Form {
     // the screen.
     Form1();
 
+    // Created in this order, which is the start of the tab order (see the constructor).
     forms::CommandButtonArray cmdSlot;
     forms::TextBox txtResult;
     forms::CommandButton cmdCancel;

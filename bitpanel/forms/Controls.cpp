@@ -11,11 +11,11 @@ namespace forms {
 
 // --- Control ---------------------------------------------------------------------------------
 
-Control::Control(Form& form, const char* className, DWORD style, const std::wstring& text,
-                 int tabIndex, int id, DWORD exStyle)
-    : Window(form.ScreenDpi()), form_(form), tabIndex_(tabIndex) {
-    hwnd_ = form.CreateChild(className, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, exStyle, text,
-                             id);
+Control::Control(Form& form, const char* className, DWORD style, const std::wstring& text, int id,
+                 DWORD exStyle)
+    : Window(form.ScreenDpi()), form_(form) {
+    hwnd_ =
+        form.CreateChild(className, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, exStyle, text, id);
     form.AddControl(*this);
 }
 
@@ -41,9 +41,8 @@ int Control::TextHeight(const std::wstring& text) const {
 
 // --- CommandButton ---------------------------------------------------------------------------
 
-CommandButton::CommandButton(Form& form, const std::wstring& caption, int tabIndex,
-                             ButtonRole role)
-    : Control(form, "Button", BS_PUSHBUTTON | BS_OWNERDRAW, caption, tabIndex,
+CommandButton::CommandButton(Form& form, const std::wstring& caption, ButtonRole role)
+    : Control(form, "Button", BS_PUSHBUTTON | BS_OWNERDRAW, caption,
               role == ButtonRole::Cancel ? IDCANCEL : form.NextControlId()) {}
 
 void CommandButton::BackColor(OleColor color) {
@@ -64,15 +63,20 @@ void CommandButton::DrawItem(const DRAWITEMSTRUCT& item) {
 
 // --- TextBox ---------------------------------------------------------------------------------
 
-TextBox::TextBox(Form& form, const std::wstring& text, int tabIndex)
-    : Control(form, "Edit", ES_LEFT | ES_AUTOHSCROLL, text, tabIndex, form.NextControlId(),
+TextBox::TextBox(Form& form, const std::wstring& text)
+    : Control(form, "Edit", ES_LEFT | ES_AUTOHSCROLL, text, form.NextControlId(),
               WS_EX_CLIENTEDGE) {}
 
 // --- CommandButtonArray ----------------------------------------------------------------------
 
-CommandButton& CommandButtonArray::Load(Form& form, const std::wstring& caption, int tabIndex) {
+CommandButtonArray::CommandButtonArray(Form& form, std::initializer_list<const wchar_t*> captions) {
+    for (const wchar_t* caption : captions)
+        Load(form, caption);
+}
+
+CommandButton& CommandButtonArray::Load(Form& form, const std::wstring& caption) {
     const auto index = static_cast<std::int16_t>(buttons_.size());
-    auto& button = *buttons_.emplace_back(std::make_unique<CommandButton>(form, caption, tabIndex));
+    auto& button = *buttons_.emplace_back(std::make_unique<CommandButton>(form, caption));
     button.OnClick([this, index] {
         if (click_)
             click_(index);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,10 +21,11 @@ namespace forms {
 
 class Form;
 
-// A child window of a form, placed in the form's tab order at its TabIndex.
+// A child window of a form. The form's tab order is the order in which its controls are
+// created: Win32 puts each new child window last in its parent's Z-order, and the dialog
+// manager follows that order for Tab and Shift+Tab.
 class Control : public Window {
   public:
-    [[nodiscard]] int TabIndex() const noexcept { return tabIndex_; }
     void SetFont(const std::wstring& name, double points, bool bold);
     // The height of a text in the control's own font, in twips.
     [[nodiscard]] int TextHeight(const std::wstring& text) const;
@@ -37,14 +39,11 @@ class Control : public Window {
   protected:
     // id is the child window's ID: the form's next control ID, or IDCANCEL for its cancel
     // button.
-    Control(Form& form, const char* className, DWORD style, const std::wstring& text, int tabIndex,
-            int id, DWORD exStyle = 0);
+    Control(Form& form, const char* className, DWORD style, const std::wstring& text, int id,
+            DWORD exStyle = 0);
     virtual ~Control();
 
     Form& form_;
-
-  private:
-    const int tabIndex_;
 };
 
 // A form's cancel button is the one that Esc clicks (see Keys.h). It is created with the ID
@@ -54,8 +53,7 @@ enum class ButtonRole { Plain, Cancel };
 // A push button that paints itself in its BackColor (a graphical button).
 class CommandButton : public Control {
   public:
-    CommandButton(Form& form, const std::wstring& caption, int tabIndex,
-                  ButtonRole role = ButtonRole::Plain);
+    CommandButton(Form& form, const std::wstring& caption, ButtonRole role = ButtonRole::Plain);
 
     [[nodiscard]] OleColor BackColor() const noexcept { return backColor_; }
     void BackColor(OleColor color);
@@ -75,7 +73,7 @@ class CommandButton : public Control {
 // A single-line text box.
 class TextBox : public Control {
   public:
-    TextBox(Form& form, const std::wstring& text, int tabIndex);
+    TextBox(Form& form, const std::wstring& text);
 };
 
 // Command buttons indexed from 0 without gaps, sharing one click handler that receives the
@@ -83,11 +81,13 @@ class TextBox : public Control {
 class CommandButtonArray {
   public:
     CommandButtonArray() = default;
+    // Creates a button for each caption, with the indexes from 0 on.
+    CommandButtonArray(Form& form, std::initializer_list<const wchar_t*> captions);
     CommandButtonArray(const CommandButtonArray&) = delete;
     CommandButtonArray& operator=(const CommandButtonArray&) = delete;
 
     // Creates the button with the next index.
-    CommandButton& Load(Form& form, const std::wstring& caption, int tabIndex);
+    CommandButton& Load(Form& form, const std::wstring& caption);
     // The button with that index; throws std::out_of_range when there is none.
     [[nodiscard]] CommandButton& operator()(int Index) const;
     [[nodiscard]] int Count() const noexcept { return static_cast<int>(buttons_.size()); }

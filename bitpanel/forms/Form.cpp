@@ -108,15 +108,8 @@ HFONT Form::SharedFont(const std::wstring& name, double points, bool bold) {
     return fonts_.Get(name, points, bold);
 }
 
-// The controls stand in tab order, and so does their Z-order, which is what the dialog
-// manager follows for Tab and Shift+Tab.
 void Form::AddControl(Control& control) {
-    const auto next = std::find_if(controls_.begin(), controls_.end(), [&](const Control* other) {
-        return other->TabIndex() > control.TabIndex();
-    });
-    HWND insertAfter = next == controls_.begin() ? HWND_TOP : (*std::prev(next))->hWnd();
-    controls_.insert(next, &control);
-    SetWindowPos(control.hWnd(), insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    controls_.push_back(&control);
 }
 
 void Form::RemoveControl(const Control& control) noexcept {

@@ -72,7 +72,7 @@ class Form : public Window {
 
     FontCache fonts_;
     HFONT font_;                     // the form's own, the toolkit's default font
-    std::vector<Control*> controls_; // in tab order, which is also their Z-order
+    std::vector<Control*> controls_; // in the order of their creation, the tab order
     FocusMemory focus_;
     bool keyPreview_ = false;
     std::function<void(std::int16_t& KeyAscii)> keyPress_;

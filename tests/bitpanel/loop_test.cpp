@@ -40,7 +40,7 @@ class LoopTest : public testing::Test {
     }
 
     forms::Form form{L"loop", 3000, 1500};
-    forms::CommandButton button{form, L"&Go", 0};
+    forms::CommandButton button{form, L"&Go"};
 };
 
 // However the window goes, its destruction asks the loop to quit with 0, and Run returns at
