@@ -43,19 +43,22 @@ class LoopTest : public testing::Test {
     forms::CommandButton button{form, L"&Go"};
 };
 
-// However the window goes, its destruction asks the loop to quit with 0, and Run returns at
-// once: nothing else needs to arrive.
+// However the window goes, Unload or from outside, its destruction asks the loop to quit with
+// 0, and Run returns at once: nothing else needs to arrive.
 TEST_F(LoopTest, TheFormsWindowGoingEndsTheLoopWithZero) {
-    const auto sendClose = [](HWND hwnd) { SendMessageA(hwnd, WM_CLOSE, 0, 0); };
-    const auto postClose = [](HWND hwnd) { PostMessageA(hwnd, WM_CLOSE, 0, 0); };
-    const auto destroy = [](HWND hwnd) { DestroyWindow(hwnd); };
-    void (*const ways[])(HWND) = {sendClose, postClose, destroy};
+    const auto unload = [](forms::Form& form) { form.Unload(); };
+    const auto sendClose = [](forms::Form& form) { SendMessageA(form.hWnd(), WM_CLOSE, 0, 0); };
+    const auto postClose = [](forms::Form& form) { PostMessageA(form.hWnd(), WM_CLOSE, 0, 0); };
+    const auto destroy = [](forms::Form& form) { DestroyWindow(form.hWnd()); };
+    void (*const ways[])(forms::Form&) = {unload, sendClose, postClose, destroy};
     for (auto* const closeIt : ways) {
         forms::Form other(L"closed", 1500, 750);
         other.Show();
-        closeIt(other.hWnd());
+        const HWND window = other.hWnd();
+        closeIt(other);
         EXPECT_EQ(forms::Run(), 0);
         EXPECT_FALSE(other.Loaded());
+        EXPECT_FALSE(IsWindow(window));
     }
 }
 

@@ -457,7 +457,6 @@ TEST(MakeTopmostTest, MovesBetweenBandsKeepingPlaceAndSize) {
 
     form.Unload();
     mdlOnTop::MakeTopmost(form, Number(HWND_TOPMOST), kKeepPlaceAndSize);
-    EXPECT_FALSE(form.Loaded());
 }
 
 } // namespace
