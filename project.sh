@@ -27,9 +27,11 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 say() { printf '==> %s\n' "$*"; }
 
 # --- packages -----------------------------------------------------------------------------
-# clang's build archives its libraries with llvm-ar (package llvm) and links with lld.
+# clang's build archives its libraries with llvm-ar (package llvm) and links with lld. The
+# release package is zipped with zip and signed with osslsigncode; its test makes a throwaway
+# certificate with openssl.
 PACKAGES=(g++-mingw-w64-i686 clang lld llvm wine wine32:i386 xvfb xdotool imagemagick cmake
-    ninja-build googletest)
+    ninja-build googletest zip osslsigncode openssl)
 
 ensure_packages() {
     local missing=() p
