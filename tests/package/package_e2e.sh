@@ -7,17 +7,9 @@
 set -euo pipefail
 cpack=$1 cpack_config=$2 config=$3 name=$4 built_stashrun=$5 built_bitpanel=$6
 standin=$7 reader=$8 scratch=$9
-: "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
-export WINEDEBUG=-all
-# The unpacked programs find what they need in their own folder, or not at all.
-unset WINEPATH
 here=$(dirname "${BASH_SOURCE[0]}")
-# shellcheck source=../stashrun/backup_helpers.sh
-source "$here/../stashrun/backup_helpers.sh"
-# shellcheck source=../bitpanel/panel_helpers.sh
-source "$here/../bitpanel/panel_helpers.sh" # also fail()
 # shellcheck source=unpacked_programs.sh
-source "$here/unpacked_programs.sh"
+source "$here/unpacked_programs.sh" # also fail()
 
 rm -rf "$scratch"
 mkdir -p "$scratch"

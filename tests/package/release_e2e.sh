@@ -15,16 +15,10 @@
 set -euo pipefail
 source_dir=$1 toolchain=$2 name=$3 standin=$4 reader=$5 scratch=$6
 shift 6
-: "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
-export WINEDEBUG=-all
-unset WINEPATH SOURCE_DATE_EPOCH STASHRUN_SIGN_PFX STASHRUN_SIGN_PASSWORD STASHRUN_SIGN_TIMESTAMP_URL
 here=$(dirname "${BASH_SOURCE[0]}")
-# shellcheck source=../stashrun/backup_helpers.sh
-source "$here/../stashrun/backup_helpers.sh"
-# shellcheck source=../bitpanel/panel_helpers.sh
-source "$here/../bitpanel/panel_helpers.sh" # also fail()
 # shellcheck source=unpacked_programs.sh
-source "$here/unpacked_programs.sh"
+source "$here/unpacked_programs.sh" # also fail()
+unset SOURCE_DATE_EPOCH STASHRUN_SIGN_PFX STASHRUN_SIGN_PASSWORD STASHRUN_SIGN_TIMESTAMP_URL
 
 rm -rf "$scratch"
 mkdir -p "$scratch"

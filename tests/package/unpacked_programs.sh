@@ -1,7 +1,15 @@
 # The programs of an unpacked release ZIP, used as a user would: stashrun.exe starts the
 # stand-in archiver in a folder and exits 0, bitpanel.exe shows its topmost panel and closes
-# on Esc. Sourced by the package tests after backup_helpers.sh and panel_helpers.sh; expects
-# WINEPREFIX (32-bit, server running) and DISPLAY.
+# on Esc. Sourced by the package tests, with the stashrun and panel helpers that it uses;
+# expects WINEPREFIX (32-bit, server running) and DISPLAY.
+: "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
+export WINEDEBUG=-all
+# The unpacked programs find what they need in their own folder, or not at all.
+unset WINEPATH
+# shellcheck source=../stashrun/backup_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../stashrun/backup_helpers.sh"
+# shellcheck source=../bitpanel/panel_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../bitpanel/panel_helpers.sh" # also fail()
 
 # run_unpacked_programs UNPACKED STANDIN_EXE PANEL_READER_EXE SCRATCH_DIR
 run_unpacked_programs() {
