@@ -8,8 +8,8 @@
 # of its file and the builder's user and group ids, and the release ZIP's bytes must not
 # depend on either. Beside the ZIP goes <zip>.sha256, in the format of sha256sum -c.
 set(PACKAGE_RUNTIME_NOTE "")
-if(PROJECT_RUNTIME_DLLS)
-  install(FILES ${PROJECT_RUNTIME_DLLS} DESTINATION .)
+if(STASHRUN_RUNTIME_DLLS)
+  install(FILES ${STASHRUN_RUNTIME_DLLS} DESTINATION .)
   set(PACKAGE_RUNTIME_NOTE "\nThe DLLs beside the programs are the C++ runtime they were built with.\n")
 endif()
 # Notepad of every Windows version shows a text with CR LF line ends.
