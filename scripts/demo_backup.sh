@@ -7,8 +7,8 @@
 set -euo pipefail
 : "${BUILD:?}" "${ROOT:?}" "${WINEPREFIX:?}" "${DISPLAY:?}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-# shellcheck source=../tests/stashrun/backup_helpers.sh
-source "$ROOT/tests/stashrun/backup_helpers.sh"
+# shellcheck source=lib/backup_helpers.sh
+source "$ROOT/scripts/lib/backup_helpers.sh"
 
 say() { printf '==> %s\n' "$*"; }
 

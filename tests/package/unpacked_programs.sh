@@ -6,8 +6,8 @@
 export WINEDEBUG=-all
 # The unpacked programs find what they need in their own folder, or not at all.
 unset WINEPATH
-# shellcheck source=../stashrun/backup_helpers.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../stashrun/backup_helpers.sh"
+# shellcheck source=../../scripts/lib/backup_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/backup_helpers.sh"
 # shellcheck source=../bitpanel/panel_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../bitpanel/panel_helpers.sh" # also fail()
 
