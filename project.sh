@@ -164,8 +164,8 @@ prepare_runtime() {
     start_wine
 }
 
-# The archiver's real engine (Debian's rar) into build/rar, where it can be fetched; the tests
-# and the demo go on without it. Before prepare_runtime, whose TMPDIR apt need not see.
+# The archiver's real engine (Debian's rar) into the build folder (where: fetch_rar.sh --where),
+# where it can be fetched; the tests and the demo go on without it. Before prepare_runtime, whose TMPDIR apt need not see.
 fetch_engine() {
     bash "$ROOT/scripts/fetch_rar.sh" || true
 }
