@@ -8,9 +8,8 @@
 #                display set up (no build); for working on one program or class, e.g.
 #                `./project.sh with ctest --preset win32 -R registry`
 # Each verb installs what is missing on a Debian machine (as root) before it builds.
-# Builds and tests go through the CMake presets (CMakePresets.json): the GCC build is the
-# presets win32 in build/win32, clang's win32-clang, the Ninja Multi-Config build's
-# win32-multi. Each build uses CMAKE_BUILD_PARALLEL_LEVEL jobs, by default one per processor.
+# Builds and tests are the workflow presets of CMakePresets.json: the GCC build is win32 in
+# build/win32, clang's win32-clang, the Ninja Multi-Config build's win32-multi. Each build uses CMAKE_BUILD_PARALLEL_LEVEL jobs, by default one per processor.
 # BUILD_NAME=<name> puts the trees, the Wine prefix and the run's files into build/<name>/
 # instead of build/ (the presets read it too), so that several builds can run side by side.
 set -euo pipefail
@@ -18,6 +17,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export BUILD_NAME="${BUILD_NAME:-}"
 BUILDS="$ROOT/build${BUILD_NAME:+/$BUILD_NAME}"
+# The GCC tree, for the demo and bench scripts: CMake prints no preset's binaryDir, so its
+# folder is named here as in the preset win32.
 BUILD="$BUILDS/win32"
 export WINEPREFIX="${WINEPREFIX:-$BUILDS/wineprefix}"
 export WINEARCH=win32
@@ -27,9 +28,11 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 say() { printf '==> %s\n' "$*"; }
 
 # --- packages -----------------------------------------------------------------------------
-# clang's build archives its libraries with llvm-ar (package llvm) and links with lld.
+# clang's build archives its libraries with llvm-ar (package llvm) and links with lld. The
+# release package is zipped with zip and signed with osslsigncode; its test makes a throwaway
+# certificate with openssl.
 PACKAGES=(g++-mingw-w64-i686 clang lld llvm wine wine32:i386 xvfb xdotool imagemagick cmake
-    ninja-build googletest)
+    ninja-build googletest zip osslsigncode openssl)
 
 ensure_packages() {
     local missing=() p
@@ -48,21 +51,12 @@ ensure_packages() {
 }
 
 # --- build --------------------------------------------------------------------------------
-# build_tree CONFIGURE_PRESET [BUILD_PRESET...]: configures with the configure preset and
-# builds with each build preset (by default the one of the same name).
-build_tree() {
-    local preset=$1 build_preset
-    shift
-    say "building with the presets $preset"
-    cmake --preset "$preset" >/dev/null
-    for build_preset in "${@:-$preset}"; do
-        cmake --build --preset "$build_preset"
-    done
-}
-
-# The GCC build, which the demo and the benchmarks use.
-build() {
-    build_tree win32
+# Every build and test run is a workflow preset of CMakePresets.json (configure, build, and
+# for win32 and win32-clang the tests). The runtime (prepare_runtime) is prepared first, as
+# the test steps run under Wine: the prefix, its server and the display do not need the build.
+workflow() {
+    say "running the workflow preset $1"
+    cmake --workflow --preset "$1"
 }
 
 # --- Wine: the project's own 32-bit prefix and one persistent server ------------------------
@@ -143,10 +137,11 @@ cleanup() {
     stop_display
 }
 
+# The demo and the benchmarks use the GCC build, workflow win32-build (configure and build).
 prepare() {
     ensure_packages
-    build
     prepare_runtime
+    workflow win32-build
 }
 
 prepare_runtime() {
@@ -162,8 +157,9 @@ prepare_runtime() {
     start_wine
 }
 
-# The archiver's real engine (Debian's rar) into build/rar, where it can be fetched; the tests
-# and the demo go on without it. Before prepare_runtime, whose TMPDIR apt need not see.
+# The archiver's real engine (Debian's rar) into the build folder (where: fetch_rar.sh --where),
+# where it can be fetched; the tests and the demo go on without it. Before prepare_runtime,
+# whose TMPDIR apt need not see.
 fetch_engine() {
     bash "$ROOT/scripts/fetch_rar.sh" || true
 }
@@ -175,16 +171,12 @@ fetch_engine() {
 verb_test() {
     ensure_packages
     fetch_engine
-    build
-    build_tree win32-clang
-    build_tree win32-multi win32-multi win32-multi-debug
     prepare_runtime
     local failed=""
-    say "running the tests of the GCC build"
-    ctest --preset win32 || failed+=" GCC"
-    say "running the tests of the clang build"
-    ctest --preset win32-clang || failed+=" clang"
-    [ -z "$failed" ] || { say "tests failed in the build(s):$failed"; return 1; }
+    workflow win32 || failed+=" GCC"
+    workflow win32-clang || failed+=" clang"
+    workflow win32-multi || failed+=" multi-config"
+    [ -z "$failed" ] || { say "the build or tests failed in:$failed"; return 1; }
 }
 
 verb_with() {

@@ -18,7 +18,7 @@ function(project_target_options target)
   endif()
   target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
   if(MINGW)
-    if(NOT PROJECT_RUNTIME_DLLS)
+    if(NOT STASHRUN_RUNTIME_DLLS)
       target_link_options(${target} PRIVATE -static)
     endif()
     target_compile_options(${target} PRIVATE

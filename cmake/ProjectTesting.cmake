@@ -2,34 +2,34 @@
 # On Debian the sources are in /usr/src/googletest (package googletest); elsewhere point
 # GTEST_SOURCE_DIR at a GoogleTest source tree, or let find_package find an installed one.
 set(GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
-option(PROJECT_TESTS "Build the tests and benchmarks" ON)
+option(STASHRUN_TESTS "Build the tests and benchmarks" ON)
 
-if(PROJECT_TESTS)
+if(STASHRUN_TESTS)
   if(EXISTS "${GTEST_SOURCE_DIR}/CMakeLists.txt")
     # GoogleTest builds with its own flags; under MSVC its default, the static runtime, is
     # the project's too.
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory("${GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-    set(PROJECT_GTEST_LIBS gtest_main gtest)
+    set(STASHRUN_GTEST_LIBS gtest_main gtest)
   else()
     find_package(GTest)
     if(NOT GTest_FOUND)
       message(WARNING "GoogleTest not found: tests are not built")
-      set(PROJECT_TESTS OFF)
+      set(STASHRUN_TESTS OFF)
     else()
-      set(PROJECT_GTEST_LIBS GTest::gtest_main GTest::gtest)
+      set(STASHRUN_GTEST_LIBS GTest::gtest_main GTest::gtest)
     endif()
   endif()
-  if(PROJECT_TESTS)
+  if(STASHRUN_TESTS)
     enable_testing()
   endif()
 endif()
 
 # A build whose programs need the runtime DLLs of its toolchain: CTest puts their folders on
 # Wine's search path (WINEPATH, Wine's PATH for DLLs) for every test it runs.
-if(PROJECT_TESTS AND PROJECT_RUNTIME_DLLS)
+if(STASHRUN_TESTS AND STASHRUN_RUNTIME_DLLS)
   set(wine_path "")
-  foreach(dll IN LISTS PROJECT_RUNTIME_DLLS)
+  foreach(dll IN LISTS STASHRUN_RUNTIME_DLLS)
     get_filename_component(dir "${dll}" DIRECTORY)
     string(REPLACE "/" "\\" dir "Z:${dir}") # Wine's drive Z: is the Unix root
     list(APPEND wine_path "${dir}")
@@ -45,7 +45,7 @@ endif()
 function(project_gtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${PROJECT_GTEST_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${STASHRUN_GTEST_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
   # A Wine process whose server went away ends with status 0 in the middle of its output;

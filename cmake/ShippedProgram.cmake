@@ -1,7 +1,17 @@
-# project_shipped_program(<target> <sources...>)
-# One of the two programs the repository ships: a GUI-subsystem executable whose resources
-# get the project's version, linked so that unused code really goes in the release builds,
-# and installed into the release package (when this is the top-level project).
+# project_shipped_program(<target> DESCRIPTION <text> SOURCES <sources...>)
+# One of the two programs the repository ships: a GUI-subsystem executable with its version
+# information and manifest, linked so that unused code really goes in the release builds and
+# with a fixed PE time stamp, and installed into the release package (when this is the
+# top-level project).
+#
+# The resources come from configured files: cmake/ShippedProgram.rc.in and the program's own
+# <target>.manifest.in beside its sources. Both take the project's version (project() in
+# CMakeLists.txt) and the DESCRIPTION given here, so that a new version is one edit.
+#
+# The PE header's time stamp is the release time (cmake/ReleaseTime.cmake), so that the same
+# commit gives the same bytes. lld takes the value itself (/timestamp through its MinGW
+# driver's -Xlink); GNU ld takes it from SOURCE_DATE_EPOCH in its environment, which the link
+# step's launcher sets, and writes no time stamp for 0 (--no-insert-timestamp).
 #
 # MinGW's default linker script keeps every .eh_frame* section, and each of them keeps the
 # function whose unwind data it holds: --gc-sections then drops not one unused function of an
@@ -15,6 +25,7 @@ if(MINGW AND CMAKE_LINKER)
                   RESULT_VARIABLE ld_result ERROR_QUIET)
 endif()
 if(ld_verbose MATCHES "^GNU ld")
+  set(PROJECT_LINKER_IS_GNU_LD ON)
   string(REGEX MATCH "\n=+\n(.*)\n=+\n" ld_script_block "${ld_verbose}")
   set(ld_script "${CMAKE_MATCH_1}")
   set(keep_all "KEEP(*(.eh_frame*))")
@@ -29,28 +40,44 @@ if(ld_verbose MATCHES "^GNU ld")
 endif()
 
 function(project_shipped_program target)
-  add_executable(${target} WIN32 ${ARGN})
-  target_compile_definitions(${target} PRIVATE
-    VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
-    VERSION_MINOR=${PROJECT_VERSION_MINOR}
-    VERSION_PATCH=${PROJECT_VERSION_PATCH})
+  cmake_parse_arguments(P "" "DESCRIPTION" "SOURCES" ${ARGN})
+  set(PROGRAM_NAME ${target})
+  set(PROGRAM_DESCRIPTION "${P_DESCRIPTION}")
+  set(PROGRAM_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+  string(REPLACE "." ", " PROGRAM_VERSION_NUMBERS "${PROGRAM_VERSION}")
+  set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+  set(resources ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/${target}.manifest.in ${manifest} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/ShippedProgram.rc.in ${resources} @ONLY)
+
+  add_executable(${target} WIN32 ${P_SOURCES} ${resources})
+  # The description, for the tests that read it back from the program.
+  set_target_properties(${target} PROPERTIES STASHRUN_DESCRIPTION "${P_DESCRIPTION}")
   # windres reads <target>.manifest through the .rc, but CMake does not see that: a changed
   # manifest rebuilds the .rc.
-  set_source_files_properties(${target}.rc PROPERTIES
-    OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${target}.manifest)
+  set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS ${manifest})
   if(MSVC)
     # MSVC's linker writes a manifest of its own into every executable, and a second one
     # from the .rc would be a duplicate resource. So the program's <target>.manifest goes to
     # the linker as a source, merged into the linker's (by the manifest tool in Visual
     # Studio, by CMake's link step with mt for Ninja and NMake), and the .rc leaves its own
     # out. The program's manifest alone says how it runs elevated: no UAC entry from the linker.
-    target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${target}.manifest)
+    target_sources(${target} PRIVATE ${manifest})
     target_compile_definitions(${target} PRIVATE PROJECT_LINKER_MANIFEST)
     target_link_options(${target} PRIVATE /MANIFESTUAC:NO)
   endif()
   if(PROJECT_GC_LINKER_SCRIPT)
     target_link_options(${target} PRIVATE
       $<$<CONFIG:MinSizeRel,Release>:-Wl,-T,${PROJECT_GC_LINKER_SCRIPT}>)
+  endif()
+  if(PROJECT_LINKER_IS_GNU_LD)
+    set_target_properties(${target} PROPERTIES CXX_LINKER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;SOURCE_DATE_EPOCH=${STASHRUN_RELEASE_TIME}")
+    if(STASHRUN_RELEASE_TIME EQUAL 0)
+      target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
+    endif()
+  elseif(MINGW AND CMAKE_LINKER MATCHES "lld")
+    target_link_options(${target} PRIVATE -Wl,-Xlink=/timestamp:${STASHRUN_RELEASE_TIME})
   endif()
   # The release package holds the programs side by side at its top (cmake/Package.cmake);
   # a project that adds this one installs its own programs, not these.

@@ -37,7 +37,7 @@ endforeach()
 # clang's copy, libstdc++'s own calls to it unbalance the stack. With the runtime in its
 # DLLs, each side calls only its own copies. The programs find the DLLs as on Windows: in
 # their folder (the package puts them there) or on the path (WINEPATH for the tests).
-set(PROJECT_RUNTIME_DLLS
+set(STASHRUN_RUNTIME_DLLS
     ${gcc_dir}/libstdc++-6.dll
     ${gcc_dir}/libgcc_s_dw2-1.dll
     /usr/${triple}/lib/libwinpthread-1.dll)

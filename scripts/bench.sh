@@ -46,8 +46,8 @@ verdict() { if within "$1" "$2"; then echo yes; else echo "**no**"; fi; }
 
 # --- the stand-in archiver, registered for the measured runs of the launchers --------------
 # The key is kept and put back with the same helpers as the end-to-end test and the demo.
-# shellcheck source=../tests/stashrun/backup_helpers.sh
-source "$ROOT/tests/stashrun/backup_helpers.sh"
+# shellcheck source=lib/backup_helpers.sh
+source "$ROOT/scripts/lib/backup_helpers.sh"
 SCRATCH="$BUILD/bench/startup/run"
 mkdir -p "$SCRATCH"
 printf 'backup_*.rar\r\n' >"$SCRATCH/exl.log" # the launchers start nothing without it

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The main job of stashrun, under Wine: one backup run in a sample folder, against the
 # project's stand-in archiver, and what the archiver was handed; then, where the archiver's
-# real engine has been fetched (scripts/fetch_rar.sh, into build/rar), one run against it and
+# real engine has been fetched (scripts/fetch_rar.sh, into the build folder), one run against it and
 # what the archive it made holds. Run by `project.sh demo` with BUILD, ROOT, WINEPREFIX and
 # DISPLAY set and a wineserver running.
 set -euo pipefail
 : "${BUILD:?}" "${ROOT:?}" "${WINEPREFIX:?}" "${DISPLAY:?}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-# shellcheck source=../tests/stashrun/backup_helpers.sh
-source "$ROOT/tests/stashrun/backup_helpers.sh"
+# shellcheck source=lib/backup_helpers.sh
+source "$ROOT/scripts/lib/backup_helpers.sh"
 
 say() { printf '==> %s\n' "$*"; }
 
@@ -107,9 +107,10 @@ else
 fi
 
 # --- the same folder against the archiver's real engine -------------------------------------
-RAR="$ROOT/build/rar/usr/bin/rar"
+RAR_ROOT=$(bash "$ROOT/scripts/fetch_rar.sh" --where)
+RAR="$RAR_ROOT/usr/bin/rar"
 if [ ! -x "$RAR" ]; then
-    say "the archiver's engine (Debian's rar) is not at hand: $(cat "$ROOT/build/rar.unavailable" 2>/dev/null || echo "run scripts/fetch_rar.sh")"
+    say "the archiver's engine (Debian's rar) is not at hand: $(cat "$RAR_ROOT.unavailable" 2>/dev/null || echo "run scripts/fetch_rar.sh")"
     exit 0
 fi
 ENGINE="$DEMO/Archiver Engine"

@@ -3,7 +3,9 @@
 # into the build tree, for the tests and the demo; it is an evaluation copy that the project
 # runs, never ships.
 #
-#   fetch_rar.sh [DEST]        (default: build/rar beside this repository's sources)
+#   fetch_rar.sh [DEST]        (default: rar in the project's build folder: build/rar, or
+#                               build/<BUILD_NAME>/rar when BUILD_NAME is set)
+#   fetch_rar.sh --where       prints that default folder, for the demo and the tests
 #
 # Only downloads: `apt-get download` over the mirror that this machine's apt already uses,
 # with a private apt configuration (its own sources file naming the non-free component, its
@@ -13,7 +15,11 @@
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-DEST=$(realpath -m "${1:-$ROOT/build/rar}")
+if [ "${1:-}" = --where ]; then
+    realpath -m "$ROOT/build${BUILD_NAME:+/$BUILD_NAME}/rar"
+    exit 0
+fi
+DEST=$(realpath -m "${1:-$(bash "${BASH_SOURCE[0]}" --where)}")
 WORK="$DEST.apt"
 REASON="$DEST.unavailable"
 RAR="$DEST/usr/bin/rar"

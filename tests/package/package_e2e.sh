@@ -7,15 +7,9 @@
 set -euo pipefail
 cpack=$1 cpack_config=$2 config=$3 name=$4 built_stashrun=$5 built_bitpanel=$6
 standin=$7 reader=$8 scratch=$9
-: "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
-export WINEDEBUG=-all
-# The unpacked programs find what they need in their own folder, or not at all.
-unset WINEPATH
 here=$(dirname "${BASH_SOURCE[0]}")
-# shellcheck source=../stashrun/backup_helpers.sh
-source "$here/../stashrun/backup_helpers.sh"
-# shellcheck source=../bitpanel/panel_helpers.sh
-source "$here/../bitpanel/panel_helpers.sh" # also fail()
+# shellcheck source=unpacked_programs.sh
+source "$here/unpacked_programs.sh" # also fail()
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -41,39 +35,4 @@ coded=$(sed -n 's/^ *[A-Za-z]* = \([0-9]\),.*/\1/p' "$here/../../stashrun/ExitSt
     fail "the README lists the exit statuses '$documented', stashrun has '$coded'"
 echo "ok   $name.zip made and unpacked: $(cd "$unpacked" && ls | tr '\n' ' ')"
 
-# The test's own helpers are programs of this build too: they run from one folder with the
-# package's runtime DLLs, if it has any.
-tools="$scratch/tools"
-mkdir -p "$tools"
-cp "$standin" "$tools/WinRAR.exe"
-cp "$reader" "$tools/panel_reader.exe"
-find "$unpacked" -maxdepth 1 -name '*.dll' -exec cp {} "$tools/" \;
-reader="$tools/panel_reader.exe"
-
-# --- stashrun.exe from the package, against the stand-in archiver ---------------------------
-saved="$scratch/saved-archiver-key.reg"
-save_key "$ARCHIVER_KEY" "$saved"
-trap 'restore_key "$ARCHIVER_KEY" "$saved"' EXIT
-record="$tools/archiver-record.txt"
-register_archiver "$(winepath -w "$tools/WinRAR.exe" 2>/dev/null)"
-work="$scratch/folder to back up"
-mkdir -p "$work"
-printf 'one\r\n' >"$work/a.txt"
-printf 'backup_*.rar\r\n' >"$work/exl.log" # the archiver does not run without its list
-run_stashrun "$unpacked/stashrun.exe" "$work"
-[ -z "$BOX_SEEN" ] || fail "stashrun showed a message box"
-[ "$RUN_STATUS" = 0 ] || fail "stashrun exited with status $RUN_STATUS"
-wait_for_line "$record" finished 20 || fail "the archiver did not run to its end"
-[ "$(record_field "$record" currentdir)" = "$(winepath -w "$work" 2>/dev/null)" ] ||
-    fail "the archiver ran in $(record_field "$record" currentdir)"
-echo "ok   stashrun.exe from the package started the archiver in the folder, status 0"
-restore_key "$ARCHIVER_KEY" "$saved"
-trap - EXIT
-
-# --- bitpanel.exe from the package: shown, then closed --------------------------------------
-panel="$unpacked/bitpanel.exe"
-start_panel
-[ "$(field topmost)" = 1 ] || fail "the panel is not topmost"
-close_with Escape
-trap - EXIT
-echo "ok   bitpanel.exe from the package shown and closed with Esc"
+run_unpacked_programs "$unpacked" "$standin" "$reader" "$scratch"

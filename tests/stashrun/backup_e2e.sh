@@ -12,8 +12,8 @@ RUNNER=$(realpath "$3")
 SCRATCH=$4
 : "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-# shellcheck source=backup_helpers.sh
-source "$(dirname "${BASH_SOURCE[0]}")/backup_helpers.sh"
+# shellcheck source=../../scripts/lib/backup_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/backup_helpers.sh"
 # shellcheck source=e2e_checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_checks.sh"
 

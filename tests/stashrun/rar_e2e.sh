@@ -16,8 +16,8 @@ SCRATCH=$4
 : "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 here=$(dirname "${BASH_SOURCE[0]}")
-# shellcheck source=backup_helpers.sh
-source "$here/backup_helpers.sh"
+# shellcheck source=../../scripts/lib/backup_helpers.sh
+source "$here/../../scripts/lib/backup_helpers.sh"
 # shellcheck source=e2e_checks.sh
 source "$here/e2e_checks.sh"
 
