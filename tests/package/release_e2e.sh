@@ -95,7 +95,9 @@ log="$scratch/signing.log"
 if STASHRUN_SIGN_PASSWORD="not-$password" cmake --build "$last" --config MinSizeRel --target package >"$log" 2>&1; then
     fail "a wrong password did not fail the package"
 fi
-grep -q "Signing stashrun.exe with the certificate" "$log" && grep -q "Wrong password" "$log" ||
+# CMake wraps a message's lines where it likes: compare with the white space folded.
+said=$(tr -s ' \n' '  ' <"$log")
+grep -q "Signing stashrun.exe with the certificate" <<<"$said" && grep -q "Wrong password" <<<"$said" ||
     { cat "$log"; fail "a wrong password failed the package without saying why"; }
 [ ! -e "$last/$zip_file" ] && [ ! -e "$last/$zip_file.sha256" ] ||
     fail "a failed signing left a ZIP or checksum behind"
