@@ -11,9 +11,13 @@ namespace {
 constexpr DWORD kComputerNameChars = 260;
 constexpr UINT kDirectoryChars = 1024;
 
-// The first `count` characters of a buffer that a directory call filled; the whole buffer
-// when the count exceeds it (a count above the buffer size is the size the call needs).
+// The first `count` characters of a buffer that a directory call filled. A call whose
+// directory fits returns fewer characters than the buffer holds (the NUL takes one); a count
+// of the buffer's size or more is the size the call would need, and nothing was written:
+// empty text then, never the buffer's unwritten characters.
 std::wstring DirectoryText(const std::string& buffer, UINT count) {
+    if (count >= buffer.size())
+        return {};
     return FromAnsi(std::string_view(buffer).substr(0, count));
 }
 

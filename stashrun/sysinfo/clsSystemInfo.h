@@ -44,7 +44,8 @@ class clsSystemInfo {
     [[nodiscard]] std::wstring WinName() const { return winName_; }
     [[nodiscard]] std::wstring CPUVersion() const { return cpuVersion_; }
     [[nodiscard]] std::wstring IEVersion() const { return ieVersion_; }
-    // Asked of the system on every read.
+    // Asked of the system on every read; empty text when the call fails or the directory
+    // does not fit the class's buffer of 1,024 bytes.
     [[nodiscard]] std::wstring GetWindowsDir() const;
     [[nodiscard]] std::wstring GetWindowsSystemDir() const;
 

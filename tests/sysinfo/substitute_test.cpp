@@ -264,6 +264,8 @@ TEST_F(SubstituteSystemInfo, ComputerNameIsCachedOnlyOnceObtained) {
     }
 }
 
+// A count of the buffer's size or more is the size the call needs: the buffer holds nothing
+// of the directory then.
 TEST_F(SubstituteSystemInfo, DirectoriesAskOnEveryReadAndTakeTheReturnedCount) {
     clsSystemInfo info(platform);
     const int systemDirCallsAtStart = fake.systemDirCalls; // binding asked once
@@ -276,7 +278,7 @@ TEST_F(SubstituteSystemInfo, DirectoriesAskOnEveryReadAndTakeTheReturnedCount) {
     const struct {
         UINT count;
         size_t chars;
-    } cases[] = {{0, 0}, {1, 1}, {10, 10}, {1023, 1023}, {1024, 1024}, {1025, 1024}, {5000, 1024}};
+    } cases[] = {{0, 0}, {1, 1}, {10, 10}, {1023, 1023}, {1024, 0}, {1025, 0}, {5000, 0}};
     for (const auto& c : cases) {
         fake.directoryCount = c.count;
         const std::wstring expected(filled.begin(), filled.begin() + c.chars);
