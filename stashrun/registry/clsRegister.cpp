@@ -3,7 +3,7 @@
 #include "stashrun/mdlAnsi.h"
 #include "stashrun/registry/RegistryPlatform.h"
 
-#include <array>
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -11,9 +11,12 @@ namespace {
 
 using Platform = RegistryPlatform;
 
-// Sizes of the buffers that every enumeration step is given afresh.
+// The name buffer that every enumeration step is given first.
 constexpr DWORD kNameBytes = 255;
-constexpr DWORD kDataBytes = 4000;
+
+// How often LoadFromReg reads a value that keeps growing between its calls before it gives
+// empty text.
+constexpr int kValueReads = 3;
 
 // Owns one key handle that an open or create call returned. Closes it once, when it goes
 // out of scope, unless it is the caller's own hKey: the platform hands that back for an
@@ -153,33 +156,58 @@ void HandOver() {
 
 // --- walks ---------------------------------------------------------------------------------
 
-// One step of a subkey walk: RegEnumKeyA with a fresh 255-byte buffer of spaces.
-struct KeyEntry {
-    std::array<char, kNameBytes> name{};
+// The longest names the registry allows, in UTF-16 units, and the bytes they take in the
+// process code page with the NUL: no ANSI code page takes more than three bytes for one
+// UTF-16 unit (UTF-8: three for a character of the Basic Multilingual Plane, four for a
+// surrogate pair; the double-byte code pages two).
+constexpr DWORD kLongestKeyName = 255;
+constexpr DWORD kLongestValueName = 16383;
+constexpr DWORD LongestNameBytes(DWORD units) { return units * 3 + 1; }
 
-    LONG Read(const Platform& platform, HKEY key, DWORD index) noexcept {
-        name.fill(' ');
-        return platform.RegEnumKeyA(key, index, name.data(), kNameBytes);
+// Reads the name at one position into `name` through `call(buffer, size)`: first with a
+// 255-byte buffer of spaces, and when the name did not fit (ERROR_MORE_DATA) once more at the
+// same position with room for the longest name of its kind, so that every name the registry
+// allows is taken whole. Any other return is the call's answer and ends the walk.
+template <typename Call>
+LONG ReadName(std::string& name, DWORD longestUnits, Call&& call) {
+    name.assign(kNameBytes, ' ');
+    LONG status = call(name.data(), kNameBytes);
+    if (status == ERROR_MORE_DATA) {
+        const DWORD longest = LongestNameBytes(longestUnits);
+        name.assign(longest, ' ');
+        status = call(name.data(), longest);
     }
-    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul({name.data(), name.size()}); }
+    return status;
+}
+
+// One step of a subkey walk: RegEnumKeyA.
+struct KeyEntry {
+    std::string name;
+
+    LONG Read(const Platform& platform, HKEY key, DWORD index) {
+        return ReadName(name, kLongestKeyName, [&](char* buffer, DWORD size) {
+            return platform.RegEnumKeyA(key, index, buffer, size);
+        });
+    }
+    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul(name); }
 };
 
-// One step of a value walk: RegEnumValueA with a fresh 255-byte name buffer of spaces, room
-// for 4,000 bytes of data (received, never used) and both sizes set again before the call.
+// One step of a value walk: RegEnumValueA for the name and the type. No data buffer and no
+// data size: the walks never use the data, and without a buffer no data size can make the
+// call fail.
 struct ValueEntry {
-    std::array<char, kNameBytes> name{};
+    std::string name;
     DWORD type = 0;
-    std::array<BYTE, kDataBytes> data{};
 
-    LONG Read(const Platform& platform, HKEY key, DWORD index) noexcept {
-        name.fill(' ');
-        DWORD nameSize = kNameBytes;
-        DWORD dataSize = kDataBytes;
-        type = 0;
-        return platform.RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type,
-                                      data.data(), &dataSize);
+    LONG Read(const Platform& platform, HKEY key, DWORD index) {
+        return ReadName(name, kLongestValueName, [&](char* buffer, DWORD size) {
+            DWORD nameSize = size;
+            type = 0;
+            return platform.RegEnumValueA(key, index, buffer, &nameSize, nullptr, &type, nullptr,
+                                          nullptr);
+        });
     }
-    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul({name.data(), name.size()}); }
+    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul(name); }
 };
 
 constexpr int32_t kToTheEnd = 0;
@@ -286,16 +314,24 @@ std::wstring clsRegister::LoadFromReg(HKEY hKey, const std::wstring& StrPath,
         // Type and size only; the return is not looked at, the type decides.
         platform_->RegQueryValueExA(value.key.get(), value.name.c_str(), nullptr, &type, nullptr,
                                     &size);
-        if (type != REG_SZ)
-            return result;
-        // Exactly the size announced, so the registry never gets a smaller buffer than it is
-        // told. A size that cannot be allocated throws and ends in the empty result.
-        std::string buffer(size, ' ');
-        DWORD readType = 0;
-        if (platform_->RegQueryValueExA(value.key.get(), value.name.c_str(), nullptr, &readType,
-                                        reinterpret_cast<BYTE*>(buffer.data()),
-                                        &size) == ERROR_SUCCESS)
-            result = FromAnsiUpToNul(buffer); // without a NUL: the whole buffer
+        // Each read gets exactly the size last announced, so the registry never gets a smaller
+        // buffer than it is told; a size that cannot be allocated throws and ends in the empty
+        // result. The value may change between two calls: the last call's type decides, and a
+        // value that grew (ERROR_MORE_DATA, with its new size) is read again, a few times at
+        // most.
+        for (int read = 0; read < kValueReads && type == REG_SZ; ++read) {
+            std::string buffer(size, ' ');
+            const LONG status =
+                platform_->RegQueryValueExA(value.key.get(), value.name.c_str(), nullptr, &type,
+                                            reinterpret_cast<BYTE*>(buffer.data()), &size);
+            if (status == ERROR_SUCCESS && type == REG_SZ) {
+                // What this call wrote; without a NUL, all of it.
+                buffer.resize(std::min<size_t>(size, buffer.size()));
+                result = FromAnsiUpToNul(buffer);
+            }
+            if (status != ERROR_MORE_DATA)
+                break;
+        }
         return result;
     });
 }
