@@ -23,9 +23,10 @@ std::wstring DirectoryText(const std::string& buffer, UINT count) {
 
 } // namespace
 
-clsSystemInfo::clsSystemInfo() : clsSystemInfo(RealSystemInfoPlatform()) {}
+clsSystemInfo::clsSystemInfo() : clsSystemInfo(RealSystemInfoPlatform(), RealShellVersionBinding()) {}
 
-clsSystemInfo::clsSystemInfo(SystemInfoPlatform& platform) : platform_(&platform) {
+clsSystemInfo::clsSystemInfo(const SystemInfoPlatform& platform, ShellVersionBinding& shell)
+    : platform_(&platform), shell_(&shell) {
     GatherSystemInfo();
 }
 
@@ -60,7 +61,7 @@ void clsSystemInfo::GatherSystemInfo() {
     // a library or export that is missing throws from here.
     ShellDllVersionInfo shell{};
     shell.cbSize = sizeof(shell);
-    CallDllGetVersion(*platform_, shell);
+    shell_->Call(shell);
     ieVersion_ = IEVersionText(static_cast<int32_t>(shell.dwMajorVersion),
                                static_cast<int32_t>(shell.dwMinorVersion),
                                static_cast<int32_t>(shell.dwBuildNumber));
