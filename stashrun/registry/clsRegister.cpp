@@ -2,6 +2,7 @@
 
 #include "stashrun/mdlAnsi.h"
 #include "stashrun/registry/RegistryPlatform.h"
+#include "stashrun/registry/UniqueKey.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -18,32 +19,20 @@ constexpr DWORD kNameBytes = 255;
 // empty text.
 constexpr int kValueReads = 3;
 
-// Owns one key handle that an open or create call returned. Closes it once, when it goes
-// out of scope, unless it is the caller's own hKey: the platform hands that back for an
-// empty path, and the caller's key is never closed here.
-class ScopedKey {
+// The key that an open or create call gave. A handle of its own is owned (UniqueKey, closed
+// through the table once it goes out of scope); the caller's own hKey, which the platform
+// hands back for an empty path, is used but never closed here.
+class OpenedKey {
   public:
-    ScopedKey(const Platform& platform, HKEY callerKey, HKEY handle) noexcept
-        : close_(platform.RegCloseKey), callerKey_(callerKey), handle_(handle) {}
-    ScopedKey(ScopedKey&& other) noexcept
-        : close_(other.close_), callerKey_(other.callerKey_), handle_(other.handle_) {
-        other.handle_ = nullptr;
-    }
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-    ScopedKey& operator=(ScopedKey&&) = delete;
-    ~ScopedKey() {
-        if (handle_ != nullptr && handle_ != callerKey_)
-            close_(handle_); // RegCloseKey
-    }
+    OpenedKey(const Platform& platform, HKEY callerKey, HKEY handle) noexcept
+        : owned_(handle != callerKey ? handle : nullptr, {platform.RegCloseKey}), key_(handle) {}
 
-    [[nodiscard]] explicit operator bool() const noexcept { return handle_ != nullptr; }
-    [[nodiscard]] HKEY get() const noexcept { return handle_; }
+    [[nodiscard]] explicit operator bool() const noexcept { return key_ != nullptr; }
+    [[nodiscard]] HKEY get() const noexcept { return key_; }
 
   private:
-    LONG(WINAPI* close_)(HKEY);
-    HKEY callerKey_;
-    HKEY handle_;
+    UniqueKey owned_;
+    HKEY key_;
 };
 
 // True when the handle is an open key of the registry (RegQueryInfoKeyA answers for it).
@@ -58,7 +47,7 @@ class ScopedKey {
 // The caller's own hKey, handed back unchecked for an empty path, is the opened key only
 // when it is a live key.
 using OpenCall = LONG(WINAPI*)(HKEY, LPCSTR, PHKEY);
-[[nodiscard]] ScopedKey Obtain(const Platform& platform, OpenCall call, HKEY hKey,
+[[nodiscard]] OpenedKey Obtain(const Platform& platform, OpenCall call, HKEY hKey,
                                const std::wstring& path) {
     const std::optional<std::string> ansiPath = ToAnsiName(path);
     HKEY handle = nullptr;
@@ -66,21 +55,21 @@ using OpenCall = LONG(WINAPI*)(HKEY, LPCSTR, PHKEY);
         handle = nullptr;
     else if (handle == hKey && !IsLiveKey(platform, handle))
         handle = nullptr;
-    return ScopedKey(platform, hKey, handle);
+    return OpenedKey(platform, hKey, handle);
 }
 
-[[nodiscard]] ScopedKey OpenKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
+[[nodiscard]] OpenedKey OpenKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
     return Obtain(platform, platform.RegOpenKeyA, hKey, path);
 }
 
-[[nodiscard]] ScopedKey CreateKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
+[[nodiscard]] OpenedKey CreateKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
     return Obtain(platform, platform.RegCreateKeyA, hKey, path);
 }
 
 // The key that holds a value, and the value's name in the code page. The key is obtained
 // only when the name can be handed over exactly; otherwise there is no key.
 struct ValueInKey {
-    ScopedKey key;
+    OpenedKey key;
     std::string name;
 
     [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(key); }
@@ -90,13 +79,13 @@ struct ValueInKey {
                                      const std::wstring& path, const std::wstring& valueName) {
     std::optional<std::string> name = ToAnsiName(valueName);
     if (!name)
-        return {ScopedKey(platform, hKey, nullptr), {}};
+        return {OpenedKey(platform, hKey, nullptr), {}};
     return {Obtain(platform, call, hKey, path), std::move(*name)};
 }
 
 // Runs an operation's body and gives the operation's failure result (false, empty text, 0,
 // an absent count, nothing) if it throws. Only memory can run out in there (a string buffer,
-// a listing or a text conversion); the scoped key is closed on the way out all the same.
+// a listing or a text conversion); the opened key is closed on the way out all the same.
 template <typename Body, typename Result = std::invoke_result_t<Body>>
 Result NoThrow(Body&& body) noexcept {
     try {
@@ -238,7 +227,7 @@ int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted) {
 // Opens the key and counts its subkeys or values; nothing when it cannot be opened.
 template <typename Entry>
 std::optional<int32_t> CountEntries(const Platform& platform, HKEY hKey, const std::wstring& path) {
-    const ScopedKey key = OpenKey(platform, hKey, path);
+    const OpenedKey key = OpenKey(platform, hKey, path);
     if (!key)
         return std::nullopt;
     Entry entry;
@@ -250,7 +239,7 @@ std::optional<int32_t> CountEntries(const Platform& platform, HKEY hKey, const s
 template <typename Entry, typename Take, typename Item = std::invoke_result_t<Take, const Entry&>>
 std::optional<std::vector<Item>> ListEntries(const Platform& platform, HKEY hKey,
                                              const std::wstring& path, Take take) {
-    const ScopedKey key = OpenKey(platform, hKey, path);
+    const OpenedKey key = OpenKey(platform, hKey, path);
     if (!key)
         return std::nullopt;
     std::vector<Item> items;
@@ -267,7 +256,7 @@ bool ReadPosition(const Platform& platform, HKEY hKey, const std::wstring& path,
                   Entry& entry) {
     if (index < 1)
         return false;
-    const ScopedKey key = OpenKey(platform, hKey, path);
+    const OpenedKey key = OpenKey(platform, hKey, path);
     return key && Walk(platform, key.get(), entry, index) == index;
 }
 
