@@ -302,9 +302,13 @@ TEST_F(SubstituteSystemInfo, WritingWinVerChangesNothingElse) {
                info.GetWindowsSystemDir();
     };
     const std::wstring before = properties();
-    info.WinVer = 42;
-    EXPECT_EQ(info.WinVer, 42);
-    EXPECT_EQ(properties(), before);
+    // Between the write and the check of WinVer every property is read: a read that took
+    // the snapshot again, or that wrote WinVer, would show in one of the two checks.
+    for (const int32_t written : {42, -1}) {
+        info.WinVer = written;
+        EXPECT_EQ(properties(), before) << written;
+        EXPECT_EQ(info.WinVer, written) << "a read of the properties changed it";
+    }
     EXPECT_EQ(info.WinName(), L"Windows XP ");
 }
 
