@@ -201,7 +201,7 @@ struct ValueEntry {
 
 constexpr int32_t kToTheEnd = 0;
 
-// Walks the key from position 1 upward, one enumeration call per position, until a call does
+// Walks the key from position 1 upward, one read (ReadName) per position, until a read does
 // not return 0 or position `wanted` is reached (kToTheEnd: never). Each position read is
 // handed to `visit`; after every step that does not end the walk, control goes to the window
 // event loop once. Returns the number of positions read; `entry` holds what the platform

@@ -100,7 +100,7 @@ class clsRegister {
 
     // Whole-key listings in one walk, with the name reads, the end and the hand-overs of the
     // walks above: every subkey name, or every value's name and type code, in the platform's
-    // order up to the first enumeration call that does not return 0. std::nullopt when the
+    // order up to the first position that cannot be read (see above). std::nullopt when the
     // key cannot be opened.
     [[nodiscard]] std::optional<std::vector<std::wstring>>
     SubKeyNames(HKEY hKey, const std::wstring& StrPath) const noexcept;
