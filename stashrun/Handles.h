@@ -4,6 +4,8 @@
 // takes only a handle that the call really returned: a call that reports failure with
 // INVALID_HANDLE_VALUE (CreateFile) is checked before its result is owned.
 
+#include "stashrun/registry/UniqueKey.h" // UniqueKey: a registry key, shared with the class
+
 #include <windows.h>
 
 #include <memory>
@@ -13,9 +15,6 @@ namespace handles {
 
 struct CloseHandleDeleter {
     void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-struct RegCloseKeyDeleter {
-    void operator()(HKEY key) const noexcept { RegCloseKey(key); }
 };
 struct FreeLibraryDeleter {
     void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
@@ -28,7 +27,5 @@ using Owner = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
 
 // A kernel object: process, thread, file.
 using UniqueHandle = handles::Owner<HANDLE, handles::CloseHandleDeleter>;
-// A registry key that the code opened (never a predefined root, never a caller's key).
-using UniqueKey = handles::Owner<HKEY, handles::RegCloseKeyDeleter>;
 // A library loaded with LoadLibrary.
 using UniqueModule = handles::Owner<HMODULE, handles::FreeLibraryDeleter>;

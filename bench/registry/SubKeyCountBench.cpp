@@ -1,7 +1,8 @@
 // The subkey walks of clsRegister over a key of 5,000 subkeys, in one process:
 //   SubKeyCount against two loops over the same key:
 //     floor: the platform calls that SubKeyCount makes and nothing else (RegOpenKeyA, one
-//            RegEnumKeyA per position, one hand-over to the message loop per step that does
+//            RegEnumKeyA per position, again with a larger buffer for a name that does not
+//            fit the first, one hand-over to the message loop per step that does
 //            not end the walk, RegCloseKey);
 //     bare:  the same without the hand-over (under Wine each hand-over is a server round trip);
 //   SubKeyNames, the whole-key listing, against SubKeyCount of the same key.
@@ -49,10 +50,17 @@ int EnumLoop(const std::string& path, bool handOver) {
         return -1;
     const UniqueKey key(opened);
     int count = 0;
+    std::string name;
     for (;;) {
-        char name[255];
-        std::fill(std::begin(name), std::end(name), ' ');
-        if (RegEnumKeyA(key.get(), static_cast<DWORD>(count), name, sizeof name) != ERROR_SUCCESS)
+        // A 255-byte name buffer first; a name that does not fit is read again at the same
+        // position with room for the longest key name (255 UTF-16 units, three bytes each).
+        name.assign(255, ' ');
+        LONG status = RegEnumKeyA(key.get(), static_cast<DWORD>(count), name.data(), 255);
+        if (status == ERROR_MORE_DATA) {
+            name.assign(255 * 3 + 1, ' ');
+            status = RegEnumKeyA(key.get(), static_cast<DWORD>(count), name.data(), 255 * 3 + 1);
+        }
+        if (status != ERROR_SUCCESS)
             break;
         ++count;
         if (handOver) {

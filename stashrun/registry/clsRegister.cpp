@@ -2,8 +2,9 @@
 
 #include "stashrun/mdlAnsi.h"
 #include "stashrun/registry/RegistryPlatform.h"
+#include "stashrun/registry/UniqueKey.h"
 
-#include <array>
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -11,36 +12,27 @@ namespace {
 
 using Platform = RegistryPlatform;
 
-// Sizes of the buffers that every enumeration step is given afresh.
+// The name buffer that every enumeration step is given first.
 constexpr DWORD kNameBytes = 255;
-constexpr DWORD kDataBytes = 4000;
 
-// Owns one key handle that an open or create call returned. Closes it once, when it goes
-// out of scope, unless it is the caller's own hKey: the platform hands that back for an
-// empty path, and the caller's key is never closed here.
-class ScopedKey {
+// How often LoadFromReg reads a value that keeps growing between its calls before it gives
+// empty text.
+constexpr int kValueReads = 3;
+
+// The key that an open or create call gave. A handle of its own is owned (UniqueKey, closed
+// through the table once it goes out of scope); the caller's own hKey, which the platform
+// hands back for an empty path, is used but never closed here.
+class OpenedKey {
   public:
-    ScopedKey(const Platform& platform, HKEY callerKey, HKEY handle) noexcept
-        : close_(platform.RegCloseKey), callerKey_(callerKey), handle_(handle) {}
-    ScopedKey(ScopedKey&& other) noexcept
-        : close_(other.close_), callerKey_(other.callerKey_), handle_(other.handle_) {
-        other.handle_ = nullptr;
-    }
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-    ScopedKey& operator=(ScopedKey&&) = delete;
-    ~ScopedKey() {
-        if (handle_ != nullptr && handle_ != callerKey_)
-            close_(handle_); // RegCloseKey
-    }
+    OpenedKey(const Platform& platform, HKEY callerKey, HKEY handle) noexcept
+        : owned_(handle != callerKey ? handle : nullptr, {platform.RegCloseKey}), key_(handle) {}
 
-    [[nodiscard]] explicit operator bool() const noexcept { return handle_ != nullptr; }
-    [[nodiscard]] HKEY get() const noexcept { return handle_; }
+    [[nodiscard]] explicit operator bool() const noexcept { return key_ != nullptr; }
+    [[nodiscard]] HKEY get() const noexcept { return key_; }
 
   private:
-    LONG(WINAPI* close_)(HKEY);
-    HKEY callerKey_;
-    HKEY handle_;
+    UniqueKey owned_;
+    HKEY key_;
 };
 
 // True when the handle is an open key of the registry (RegQueryInfoKeyA answers for it).
@@ -55,7 +47,7 @@ class ScopedKey {
 // The caller's own hKey, handed back unchecked for an empty path, is the opened key only
 // when it is a live key.
 using OpenCall = LONG(WINAPI*)(HKEY, LPCSTR, PHKEY);
-[[nodiscard]] ScopedKey Obtain(const Platform& platform, OpenCall call, HKEY hKey,
+[[nodiscard]] OpenedKey Obtain(const Platform& platform, OpenCall call, HKEY hKey,
                                const std::wstring& path) {
     const std::optional<std::string> ansiPath = ToAnsiName(path);
     HKEY handle = nullptr;
@@ -63,21 +55,21 @@ using OpenCall = LONG(WINAPI*)(HKEY, LPCSTR, PHKEY);
         handle = nullptr;
     else if (handle == hKey && !IsLiveKey(platform, handle))
         handle = nullptr;
-    return ScopedKey(platform, hKey, handle);
+    return OpenedKey(platform, hKey, handle);
 }
 
-[[nodiscard]] ScopedKey OpenKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
+[[nodiscard]] OpenedKey OpenKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
     return Obtain(platform, platform.RegOpenKeyA, hKey, path);
 }
 
-[[nodiscard]] ScopedKey CreateKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
+[[nodiscard]] OpenedKey CreateKey(const Platform& platform, HKEY hKey, const std::wstring& path) {
     return Obtain(platform, platform.RegCreateKeyA, hKey, path);
 }
 
 // The key that holds a value, and the value's name in the code page. The key is obtained
 // only when the name can be handed over exactly; otherwise there is no key.
 struct ValueInKey {
-    ScopedKey key;
+    OpenedKey key;
     std::string name;
 
     [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(key); }
@@ -87,13 +79,13 @@ struct ValueInKey {
                                      const std::wstring& path, const std::wstring& valueName) {
     std::optional<std::string> name = ToAnsiName(valueName);
     if (!name)
-        return {ScopedKey(platform, hKey, nullptr), {}};
+        return {OpenedKey(platform, hKey, nullptr), {}};
     return {Obtain(platform, call, hKey, path), std::move(*name)};
 }
 
 // Runs an operation's body and gives the operation's failure result (false, empty text, 0,
 // an absent count, nothing) if it throws. Only memory can run out in there (a string buffer,
-// a listing or a text conversion); the scoped key is closed on the way out all the same.
+// a listing or a text conversion); the opened key is closed on the way out all the same.
 template <typename Body, typename Result = std::invoke_result_t<Body>>
 Result NoThrow(Body&& body) noexcept {
     try {
@@ -153,38 +145,63 @@ void HandOver() {
 
 // --- walks ---------------------------------------------------------------------------------
 
-// One step of a subkey walk: RegEnumKeyA with a fresh 255-byte buffer of spaces.
-struct KeyEntry {
-    std::array<char, kNameBytes> name{};
+// The longest names the registry allows, in UTF-16 units, and the bytes they take in the
+// process code page with the NUL: no ANSI code page takes more than three bytes for one
+// UTF-16 unit (UTF-8: three for a character of the Basic Multilingual Plane, four for a
+// surrogate pair; the double-byte code pages two).
+constexpr DWORD kLongestKeyName = 255;
+constexpr DWORD kLongestValueName = 16383;
+constexpr DWORD LongestNameBytes(DWORD units) { return units * 3 + 1; }
 
-    LONG Read(const Platform& platform, HKEY key, DWORD index) noexcept {
-        name.fill(' ');
-        return platform.RegEnumKeyA(key, index, name.data(), kNameBytes);
+// Reads the name at one position into `name` through `call(buffer, size)`: first with a
+// 255-byte buffer of spaces, and when the name did not fit (ERROR_MORE_DATA) once more at the
+// same position with room for the longest name of its kind, so that every name the registry
+// allows is taken whole. Any other return is the call's answer and ends the walk.
+template <typename Call>
+LONG ReadName(std::string& name, DWORD longestUnits, Call&& call) {
+    name.assign(kNameBytes, ' ');
+    LONG status = call(name.data(), kNameBytes);
+    if (status == ERROR_MORE_DATA) {
+        const DWORD longest = LongestNameBytes(longestUnits);
+        name.assign(longest, ' ');
+        status = call(name.data(), longest);
     }
-    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul({name.data(), name.size()}); }
+    return status;
+}
+
+// One step of a subkey walk: RegEnumKeyA.
+struct KeyEntry {
+    std::string name;
+
+    LONG Read(const Platform& platform, HKEY key, DWORD index) {
+        return ReadName(name, kLongestKeyName, [&](char* buffer, DWORD size) {
+            return platform.RegEnumKeyA(key, index, buffer, size);
+        });
+    }
+    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul(name); }
 };
 
-// One step of a value walk: RegEnumValueA with a fresh 255-byte name buffer of spaces, room
-// for 4,000 bytes of data (received, never used) and both sizes set again before the call.
+// One step of a value walk: RegEnumValueA for the name and the type. No data buffer and no
+// data size: the walks never use the data, and without a buffer no data size can make the
+// call fail.
 struct ValueEntry {
-    std::array<char, kNameBytes> name{};
+    std::string name;
     DWORD type = 0;
-    std::array<BYTE, kDataBytes> data{};
 
-    LONG Read(const Platform& platform, HKEY key, DWORD index) noexcept {
-        name.fill(' ');
-        DWORD nameSize = kNameBytes;
-        DWORD dataSize = kDataBytes;
-        type = 0;
-        return platform.RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type,
-                                      data.data(), &dataSize);
+    LONG Read(const Platform& platform, HKEY key, DWORD index) {
+        return ReadName(name, kLongestValueName, [&](char* buffer, DWORD size) {
+            DWORD nameSize = size;
+            type = 0;
+            return platform.RegEnumValueA(key, index, buffer, &nameSize, nullptr, &type, nullptr,
+                                          nullptr);
+        });
     }
-    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul({name.data(), name.size()}); }
+    [[nodiscard]] std::wstring Name() const { return FromAnsiUpToNul(name); }
 };
 
 constexpr int32_t kToTheEnd = 0;
 
-// Walks the key from position 1 upward, one enumeration call per position, until a call does
+// Walks the key from position 1 upward, one read (ReadName) per position, until a read does
 // not return 0 or position `wanted` is reached (kToTheEnd: never). Each position read is
 // handed to `visit`; after every step that does not end the walk, control goes to the window
 // event loop once. Returns the number of positions read; `entry` holds what the platform
@@ -210,7 +227,7 @@ int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted) {
 // Opens the key and counts its subkeys or values; nothing when it cannot be opened.
 template <typename Entry>
 std::optional<int32_t> CountEntries(const Platform& platform, HKEY hKey, const std::wstring& path) {
-    const ScopedKey key = OpenKey(platform, hKey, path);
+    const OpenedKey key = OpenKey(platform, hKey, path);
     if (!key)
         return std::nullopt;
     Entry entry;
@@ -222,7 +239,7 @@ std::optional<int32_t> CountEntries(const Platform& platform, HKEY hKey, const s
 template <typename Entry, typename Take, typename Item = std::invoke_result_t<Take, const Entry&>>
 std::optional<std::vector<Item>> ListEntries(const Platform& platform, HKEY hKey,
                                              const std::wstring& path, Take take) {
-    const ScopedKey key = OpenKey(platform, hKey, path);
+    const OpenedKey key = OpenKey(platform, hKey, path);
     if (!key)
         return std::nullopt;
     std::vector<Item> items;
@@ -239,7 +256,7 @@ bool ReadPosition(const Platform& platform, HKEY hKey, const std::wstring& path,
                   Entry& entry) {
     if (index < 1)
         return false;
-    const ScopedKey key = OpenKey(platform, hKey, path);
+    const OpenedKey key = OpenKey(platform, hKey, path);
     return key && Walk(platform, key.get(), entry, index) == index;
 }
 
@@ -286,16 +303,24 @@ std::wstring clsRegister::LoadFromReg(HKEY hKey, const std::wstring& StrPath,
         // Type and size only; the return is not looked at, the type decides.
         platform_->RegQueryValueExA(value.key.get(), value.name.c_str(), nullptr, &type, nullptr,
                                     &size);
-        if (type != REG_SZ)
-            return result;
-        // Exactly the size announced, so the registry never gets a smaller buffer than it is
-        // told. A size that cannot be allocated throws and ends in the empty result.
-        std::string buffer(size, ' ');
-        DWORD readType = 0;
-        if (platform_->RegQueryValueExA(value.key.get(), value.name.c_str(), nullptr, &readType,
-                                        reinterpret_cast<BYTE*>(buffer.data()),
-                                        &size) == ERROR_SUCCESS)
-            result = FromAnsiUpToNul(buffer); // without a NUL: the whole buffer
+        // Each read gets exactly the size last announced, so the registry never gets a smaller
+        // buffer than it is told; a size that cannot be allocated throws and ends in the empty
+        // result. The value may change between two calls: the last call's type decides, and a
+        // value that grew (ERROR_MORE_DATA, with its new size) is read again, a few times at
+        // most.
+        for (int read = 0; read < kValueReads && type == REG_SZ; ++read) {
+            std::string buffer(size, ' ');
+            const LONG status =
+                platform_->RegQueryValueExA(value.key.get(), value.name.c_str(), nullptr, &type,
+                                            reinterpret_cast<BYTE*>(buffer.data()), &size);
+            if (status == ERROR_SUCCESS && type == REG_SZ) {
+                // What this call wrote; without a NUL, all of it.
+                buffer.resize(std::min<size_t>(size, buffer.size()));
+                result = FromAnsiUpToNul(buffer);
+            }
+            if (status != ERROR_MORE_DATA)
+                break;
+        }
         return result;
     });
 }

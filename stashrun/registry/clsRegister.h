@@ -34,6 +34,20 @@
 // within a hand-over walks but does not hand over itself, so dispatch never nests and the
 // stack holds at most two walks, however many messages are waiting.
 //
+// Every walk sees the whole key: no data size and no name that the registry allows ends it.
+// The value walks never ask for the data (the enumeration reports the type without it). A
+// name is read first into a 255-byte buffer; one that does not fit (ERROR_MORE_DATA) is read
+// again at the same position with room for the longest name of its kind in the process code
+// page (key names of 255 UTF-16 units, value names of 16,383; up to three bytes each in
+// UTF-8), and taken whole. Only a call that fails otherwise (past the end, the key deleted
+// meanwhile, access denied) ends a walk. This mends the original rule, under which a name of
+// 255 bytes or more or a value with more than 4,000 bytes of data ended every walk there.
+//
+// LoadFromReg asks for the type and size, then reads the data with a buffer of that size. A
+// value that changes in between gives what the last read found under its own type (text
+// only for REG_SZ); one that grew in between is read again with its new size, a few times
+// at most, then gives empty text.
+//
 // For a whole key use SubKeyNames or SubValueEntries: one walk. Listing a key by position
 // (SubKeyCount, then SubKeyName(1..n)) walks again from position 1 for every name.
 
@@ -84,9 +98,9 @@ class clsRegister {
     [[nodiscard]] std::wstring SubValueType(HKEY hKey, const std::wstring& StrPath,
                                             int32_t Index) const noexcept;
 
-    // Whole-key listings in one walk, with the buffers, the end and the hand-overs of the
+    // Whole-key listings in one walk, with the name reads, the end and the hand-overs of the
     // walks above: every subkey name, or every value's name and type code, in the platform's
-    // order up to the first enumeration call that does not return 0. std::nullopt when the
+    // order up to the first position that cannot be read (see above). std::nullopt when the
     // key cannot be opened.
     [[nodiscard]] std::optional<std::vector<std::wstring>>
     SubKeyNames(HKEY hKey, const std::wstring& StrPath) const noexcept;

@@ -22,8 +22,8 @@ BOOL WINAPI GetVersionExAnsi(LPOSVERSIONINFOA info) {
 
 } // namespace
 
-SystemInfoPlatform& RealSystemInfoPlatform() noexcept {
-    static SystemInfoPlatform platform{
+const SystemInfoPlatform& RealSystemInfoPlatform() noexcept {
+    static const SystemInfoPlatform platform{
         &GetVersionExAnsi,   &::GetSystemInfo,        &::GlobalMemoryStatus,
         &::GetComputerNameA, &::GetWindowsDirectoryA, &::GetSystemDirectoryA,
         &::LoadLibraryA,     &::GetProcAddress,       &::FreeLibrary};
@@ -66,8 +66,13 @@ DllGetVersionProc Bind(const SystemInfoPlatform& platform) {
 
 } // namespace
 
-HRESULT CallDllGetVersion(SystemInfoPlatform& platform, ShellDllVersionInfo& info) {
-    if (!platform.DllGetVersion)
-        platform.DllGetVersion = Bind(platform);
-    return platform.DllGetVersion(&info);
+HRESULT ShellVersionBinding::Call(ShellDllVersionInfo& info) {
+    if (!bound_)
+        bound_ = Bind(*platform_);
+    return bound_(&info);
+}
+
+ShellVersionBinding& RealShellVersionBinding() noexcept {
+    static ShellVersionBinding binding(RealSystemInfoPlatform());
+    return binding;
 }

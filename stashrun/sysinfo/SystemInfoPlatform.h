@@ -1,7 +1,9 @@
 #pragma once
-// The Win32 functions that clsSystemInfo calls, as a table of function pointers. The program
-// uses RealSystemInfoPlatform(); a test builds a table of its own to force a failure or to
-// count calls, and hands it to clsSystemInfo's constructor.
+// The Win32 functions that clsSystemInfo calls, as a constant table of plain function
+// pointers, like the registry's (RegistryPlatform.h). The program uses
+// RealSystemInfoPlatform(); a test builds a table of its own to force a failure or to count
+// calls, and hands it to clsSystemInfo's constructor with a ShellVersionBinding over it. The
+// table holds no state.
 
 #include <windows.h>
 
@@ -25,21 +27,34 @@ struct SystemInfoPlatform {
     BOOL(WINAPI* GetComputerNameA)(LPSTR, LPDWORD);
     UINT(WINAPI* GetWindowsDirectoryA)(LPSTR, UINT);
     UINT(WINAPI* GetSystemDirectoryA)(LPSTR, UINT);
-    // The loader functions that bind DllGetVersion.
+    // The loader functions that bind DllGetVersion (ShellVersionBinding).
     HMODULE(WINAPI* LoadLibraryA)(LPCSTR);
     FARPROC(WINAPI* GetProcAddress)(HMODULE, LPCSTR);
     BOOL(WINAPI* FreeLibrary)(HMODULE);
-    // DllGetVersion of "Shlwapi.dll": empty until its first call binds it by name
-    // (CallDllGetVersion), then reused by every later call through this table.
-    DllGetVersionProc DllGetVersion = nullptr;
 };
 
-// The real functions: one table for the whole process, so that the shell library is bound
-// once per process, as late as its first use.
-[[nodiscard]] SystemInfoPlatform& RealSystemInfoPlatform() noexcept;
+// The real functions, one constant table for the whole process.
+[[nodiscard]] const SystemInfoPlatform& RealSystemInfoPlatform() noexcept;
 
-// Calls the table's DllGetVersion with the record, binding it first when the table has none:
-// the library is loaded by its full path in the system directory, the export looked up by
-// name. Throws ShellVersionUnavailable when the library does not load or lacks the export;
-// nothing is bound then, so a later call tries again.
-HRESULT CallDllGetVersion(SystemInfoPlatform& platform, ShellDllVersionInfo& info);
+// DllGetVersion of "Shlwapi.dll", bound through a table's loader functions at its first call
+// and reused by every later call: the library is loaded by its full path in the system
+// directory, the export looked up by name. The binding is the one piece of state beside the
+// table; the instances of clsSystemInfo over a table share one binding.
+class ShellVersionBinding {
+  public:
+    explicit ShellVersionBinding(const SystemInfoPlatform& platform) noexcept
+        : platform_(&platform) {}
+
+    // Calls DllGetVersion with the record, binding it first. Throws ShellVersionUnavailable
+    // when the library does not load or lacks the export; nothing is bound then, so a later
+    // call tries again.
+    HRESULT Call(ShellDllVersionInfo& info);
+
+  private:
+    const SystemInfoPlatform* platform_;
+    DllGetVersionProc bound_ = nullptr;
+};
+
+// The binding over the real table: one for the whole process, so that the shell library is
+// bound once per process, as late as its first use.
+[[nodiscard]] ShellVersionBinding& RealShellVersionBinding() noexcept;

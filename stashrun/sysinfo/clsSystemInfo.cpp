@@ -11,17 +11,22 @@ namespace {
 constexpr DWORD kComputerNameChars = 260;
 constexpr UINT kDirectoryChars = 1024;
 
-// The first `count` characters of a buffer that a directory call filled; the whole buffer
-// when the count exceeds it (a count above the buffer size is the size the call needs).
+// The first `count` characters of a buffer that a directory call filled. A call whose
+// directory fits returns fewer characters than the buffer holds (the NUL takes one); a count
+// of the buffer's size or more is the size the call would need, and nothing was written:
+// empty text then, never the buffer's unwritten characters.
 std::wstring DirectoryText(const std::string& buffer, UINT count) {
+    if (count >= buffer.size())
+        return {};
     return FromAnsi(std::string_view(buffer).substr(0, count));
 }
 
 } // namespace
 
-clsSystemInfo::clsSystemInfo() : clsSystemInfo(RealSystemInfoPlatform()) {}
+clsSystemInfo::clsSystemInfo() : clsSystemInfo(RealSystemInfoPlatform(), RealShellVersionBinding()) {}
 
-clsSystemInfo::clsSystemInfo(SystemInfoPlatform& platform) : platform_(&platform) {
+clsSystemInfo::clsSystemInfo(const SystemInfoPlatform& platform, ShellVersionBinding& shell)
+    : platform_(&platform), shell_(&shell) {
     GatherSystemInfo();
 }
 
@@ -56,7 +61,7 @@ void clsSystemInfo::GatherSystemInfo() {
     // a library or export that is missing throws from here.
     ShellDllVersionInfo shell{};
     shell.cbSize = sizeof(shell);
-    CallDllGetVersion(*platform_, shell);
+    shell_->Call(shell);
     ieVersion_ = IEVersionText(static_cast<int32_t>(shell.dwMajorVersion),
                                static_cast<int32_t>(shell.dwMinorVersion),
                                static_cast<int32_t>(shell.dwBuildNumber));

@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <string>
 
-// The platform table (SystemInfoPlatform.h), for the constructor that a test uses.
+// The platform table and the shell library's binding (SystemInfoPlatform.h), for the
+// constructor that a test uses.
 struct SystemInfoPlatform;
+class ShellVersionBinding;
 
 // Thrown by the construction of clsSystemInfo when DllGetVersion cannot be bound: the
 // shell library does not load, or it has no such export. The message names both.
@@ -24,9 +26,10 @@ class clsSystemInfo {
     // Takes the snapshot through the real Win32 functions; throws ShellVersionUnavailable
     // when the shell library or its version export is missing.
     clsSystemInfo();
-    // The same over another platform table, which must outlive the instance. The table keeps
-    // the binding of the shell library's DllGetVersion for the instances that come after.
-    explicit clsSystemInfo(SystemInfoPlatform& platform);
+    // The same over another platform table and a binding of the shell library's DllGetVersion
+    // over it, which must both outlive the instance. The binding is kept for the instances
+    // that come after.
+    clsSystemInfo(const SystemInfoPlatform& platform, ShellVersionBinding& shell);
 
     // Operating-system family code of the OS table. Free for any holder to overwrite;
     // nothing in the class reads it back.
@@ -44,14 +47,16 @@ class clsSystemInfo {
     [[nodiscard]] std::wstring WinName() const { return winName_; }
     [[nodiscard]] std::wstring CPUVersion() const { return cpuVersion_; }
     [[nodiscard]] std::wstring IEVersion() const { return ieVersion_; }
-    // Asked of the system on every read.
+    // Asked of the system on every read; empty text when the call fails or the directory
+    // does not fit the class's buffer of 1,024 bytes.
     [[nodiscard]] std::wstring GetWindowsDir() const;
     [[nodiscard]] std::wstring GetWindowsSystemDir() const;
 
   private:
     void GatherSystemInfo();
 
-    SystemInfoPlatform* platform_;
+    const SystemInfoPlatform* platform_;
+    ShellVersionBinding* shell_;
     std::wstring winVersion_;
     std::wstring winName_;
     std::wstring cpuVersion_;

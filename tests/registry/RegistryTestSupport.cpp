@@ -144,6 +144,39 @@ std::map<std::wstring, std::string> TreeBelow(HKEY key) {
     return tree;
 }
 
+// --- the platform's own order -----------------------------------------------------------------
+
+std::vector<std::wstring> PlatformKeyOrder(HKEY key) {
+    std::vector<std::wstring> names;
+    wchar_t name[256]; // the longest key name and its NUL
+    for (DWORD i = 0;; ++i) {
+        DWORD size = 256;
+        if (RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return names;
+        names.emplace_back(name, size);
+    }
+}
+
+std::vector<NameAndType> PlatformValueOrder(HKEY key) {
+    std::vector<NameAndType> values;
+    std::vector<wchar_t> name(16384); // the longest value name and its NUL
+    for (DWORD i = 0;; ++i) {
+        DWORD size = 16384;
+        DWORD type = 0;
+        if (RegEnumValueW(key, i, name.data(), &size, nullptr, &type, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            return values;
+        values.emplace_back(std::wstring(name.data(), size), RegTypeCode(type));
+    }
+}
+
+std::vector<NameAndType> Pairs(const std::vector<RegValueEntry>& entries) {
+    std::vector<NameAndType> pairs;
+    for (const RegValueEntry& entry : entries)
+        pairs.emplace_back(entry.Name, entry.Type);
+    return pairs;
+}
+
 // --- handle count ---------------------------------------------------------------------------
 
 size_t HandlesHeld() {

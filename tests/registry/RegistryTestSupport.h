@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // HKEY_CURRENT_USER\Software\stashrun_test_<pid>: made empty by SetUp, removed with all that
@@ -60,6 +61,14 @@ struct RawValue {
 // Everything below `key`, read with the W functions: one entry per key (its path below
 // `key`, "" for the key itself) and per value (path and name, with its type and bytes).
 [[nodiscard]] std::map<std::wstring, std::string> TreeBelow(HKEY key);
+
+// A key's subkey names, and its values' names with their SubValueType codes, in the
+// platform's own order, from the W functions (RegEnumKeyExW, RegEnumValueW).
+[[nodiscard]] std::vector<std::wstring> PlatformKeyOrder(HKEY key);
+using NameAndType = std::pair<std::wstring, std::wstring>;
+[[nodiscard]] std::vector<NameAndType> PlatformValueOrder(HKEY key);
+// SubValueEntries' listing as the same pairs.
+[[nodiscard]] std::vector<NameAndType> Pairs(const std::vector<RegValueEntry>& entries);
 
 // The number of handles this process holds: GetProcessHandleCount, or under Wine, where that
 // always gives 0, the process's entries of the system handle table.

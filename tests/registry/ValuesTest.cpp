@@ -168,18 +168,67 @@ class ValueFaults : public ScratchKey {
     clsRegister faulty{platform.Table()};
 };
 
-TEST_F(ValueFaults, ValueThatGrowsBetweenTheTwoQueriesGivesEmptyText) {
-    // The size query sees the value as it was: 4 bytes. The reading query meets 9.
-    platform.query = [](auto real, HKEY key, LPCSTR name, LPDWORD type, LPBYTE data,
-                        LPDWORD size) -> LONG {
-        if (data != nullptr)
-            return real(key, name, nullptr, type, data, size);
-        *type = REG_SZ;
-        *size = 4;
-        return ERROR_SUCCESS;
+TEST_F(ValueFaults, ValueThatChangesBetweenTheQueriesGivesWhatTheLastQueryRead) {
+    // The value "v" holds "abcdefgh" and its NUL: 9 bytes. Each case makes the size query (no
+    // buffer) and the reading queries after it see the value otherwise; `real` reads it.
+    using Query = std::function<LONG(int call, RecordingPlatform::QueryFn real, HKEY, LPCSTR,
+                                     LPDWORD type, LPBYTE data, LPDWORD size)>;
+    const struct {
+        const char* what;
+        Query query;
+        std::wstring text;
+        int queries;
+    } cases[] = {
+        {"grew after the size query: read again with its new size",
+         [](int call, auto real, HKEY key, LPCSTR name, LPDWORD type, LPBYTE data, LPDWORD size) {
+             if (call > 0)
+                 return real(key, name, nullptr, type, data, size);
+             *type = REG_SZ;
+             *size = 4;
+             return LONG{ERROR_SUCCESS};
+         },
+         L"abcdefgh", 3},
+        {"keeps growing: empty after a few reads",
+         [](int call, auto, HKEY, LPCSTR, LPDWORD type, LPBYTE, LPDWORD size) {
+             *type = REG_SZ;
+             *size = 4 + call;
+             return LONG{call == 0 ? ERROR_SUCCESS : ERROR_MORE_DATA};
+         },
+         L"", 4},
+        {"grew and is no longer text",
+         [](int call, auto, HKEY, LPCSTR, LPDWORD type, LPBYTE, LPDWORD size) {
+             *type = call == 0 ? REG_SZ : REG_BINARY;
+             *size = call == 0 ? 4 : 9;
+             return LONG{call == 0 ? ERROR_SUCCESS : ERROR_MORE_DATA};
+         },
+         L"", 2},
+        {"read as a double word",
+         [](int call, auto, HKEY, LPCSTR, LPDWORD type, LPBYTE data, LPDWORD size) {
+             *type = call == 0 ? REG_SZ : REG_DWORD;
+             if (data != nullptr)
+                 memcpy(data, "abcd", 4);
+             *size = call == 0 ? 9 : 4;
+             return LONG{ERROR_SUCCESS};
+         },
+         L"", 2},
+        {"shrank: only what the reading query wrote",
+         [](int call, auto, HKEY, LPCSTR, LPDWORD type, LPBYTE data, LPDWORD size) {
+             *type = REG_SZ;
+             if (data != nullptr)
+                 memcpy(data, "abc", 3); // no NUL
+             *size = call == 0 ? 20 : 3;
+             return LONG{ERROR_SUCCESS};
+         },
+         L"abc", 2},
     };
-    EXPECT_EQ(faulty.LoadFromReg(HKEY_CURRENT_USER, scratchPath, L"v"), L"");
-    EXPECT_EQ(platform.queries, 2);
+    for (const auto& c : cases) {
+        int call = 0;
+        platform.queries = 0;
+        platform.query = [&](auto real, HKEY key, LPCSTR name, LPDWORD type, LPBYTE data,
+                             LPDWORD size) { return c.query(call++, real, key, name, type, data, size); };
+        EXPECT_EQ(faulty.LoadFromReg(HKEY_CURRENT_USER, scratchPath, L"v"), c.text) << c.what;
+        EXPECT_EQ(platform.queries, c.queries) << c.what;
+    }
     ExpectClosedWhatWasObtained();
 }
 

@@ -1,6 +1,6 @@
 // The enumerations: counts, names and type codes position by position and whole-key
-// listings against Wine's real registry and the W functions' own enumeration, where the
-// buffers make a walk end early, and the hand-over to the window event loop after every step
+// listings against Wine's real registry and the W functions' own enumeration (keys of long
+// names and large data: WholeKeyTest.cpp), and the hand-over to the window event loop after every step
 // that does not end the walk: how often, what it dispatches, and that a walk in a handler
 // leaves the walk that dispatched it intact. (ReentryTest.cpp: many handlers that walk.)
 #include "RegistryTestSupport.h"
@@ -13,39 +13,6 @@
 namespace {
 
 using Walks = ScratchKey;
-
-// The platform's own order and types, from the W functions.
-std::vector<std::wstring> PlatformKeyOrder(HKEY key) {
-    std::vector<std::wstring> names;
-    wchar_t name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD size = 256;
-        if (RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            return names;
-        names.emplace_back(name, size);
-    }
-}
-
-using NameAndType = std::pair<std::wstring, std::wstring>;
-
-std::vector<NameAndType> PlatformValueOrder(HKEY key) {
-    std::vector<NameAndType> values;
-    wchar_t name[16384];
-    for (DWORD i = 0;; ++i) {
-        DWORD size = 16384;
-        DWORD type = 0;
-        if (RegEnumValueW(key, i, name, &size, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
-            return values;
-        values.emplace_back(std::wstring(name, size), RegTypeCode(type));
-    }
-}
-
-std::vector<NameAndType> Pairs(const std::vector<RegValueEntry>& entries) {
-    std::vector<NameAndType> pairs;
-    for (const RegValueEntry& entry : entries)
-        pairs.emplace_back(entry.Name, entry.Type);
-    return pairs;
-}
 
 TEST_F(Walks, EmptyKeyCountsZeroAndAMissingKeyHasNoCount) {
     MakeKey(scratch, "empty");
@@ -129,50 +96,6 @@ TEST_F(Walks, ListingsGiveWhatTheWideFunctionsEnumerate) {
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(Pairs(*values), PlatformValueOrder(scratch));
     EXPECT_EQ(values->size(), 5u);
-}
-
-TEST_F(Walks, DataOver4000BytesEndsEveryValueWalkAtItsPosition) {
-    for (const ULONG size : {4000ul, 4001ul}) {
-        const std::vector<BYTE> data(size, 0xAB);
-        reg.SaveToReg(HKEY_CURRENT_USER, scratchPath, L"a", L"before");
-        SetRawValue(scratch, L"b", REG_BINARY, data.data(), size);
-        reg.SaveRegWord(HKEY_CURRENT_USER, scratchPath, L"c", 1);
-        const bool fits = size <= 4000;
-        EXPECT_EQ(reg.SubValueCount(HKEY_CURRENT_USER, scratchPath), fits ? 3 : 1) << size;
-        EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, scratchPath, 1), L"a");
-        EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, scratchPath, 2), fits ? L"b" : L"") << size;
-        EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, scratchPath, 2), fits ? L"BIN" : L"") << size;
-        EXPECT_EQ(reg.SubValueName(HKEY_CURRENT_USER, scratchPath, 3), fits ? L"c" : L"") << size;
-        EXPECT_EQ(reg.SubValueType(HKEY_CURRENT_USER, scratchPath, 3), fits ? L"WRD" : L"") << size;
-        const auto listed = reg.SubValueEntries(HKEY_CURRENT_USER, scratchPath);
-        ASSERT_TRUE(listed.has_value());
-        const std::vector<NameAndType> all = {{L"a", L"UNI"}, {L"b", L"BIN"}, {L"c", L"WRD"}};
-        EXPECT_EQ(Pairs(*listed),
-                  fits ? all : std::vector<NameAndType>(all.begin(), all.begin() + 1))
-            << size;
-    }
-}
-
-TEST_F(Walks, NameThatDoesNotFitTheBufferEndsTheWalkThere) {
-    // 254 characters and the NUL fill the 255-byte buffer; 255 characters do not fit.
-    const std::string fits = "b" + std::string(253, 'x');
-    const std::string tooLong = "c" + std::string(254, 'x');
-    for (const std::string& name : {std::string("a"), fits, tooLong, std::string("d")}) {
-        MakeKey(scratch, name);
-        SetRawText(scratch, FromAnsi(name), REG_SZ, std::wstring(L"x\0", 2));
-    }
-    EXPECT_EQ(reg.SubKeyCount(scratch, L""), std::optional<int32_t>(2));
-    EXPECT_EQ(reg.SubKeyName(scratch, L"", 2), FromAnsi(fits));
-    EXPECT_EQ(reg.SubKeyName(scratch, L"", 3), L"");
-    EXPECT_EQ(reg.SubKeyName(scratch, L"", 4), L"");
-    EXPECT_EQ(reg.SubValueCount(scratch, L""), 2);
-    EXPECT_EQ(reg.SubValueName(scratch, L"", 2), FromAnsi(fits));
-    EXPECT_EQ(reg.SubValueName(scratch, L"", 4), L"");
-    const std::vector<std::wstring> before = {L"a", FromAnsi(fits)};
-    EXPECT_EQ(reg.SubKeyNames(scratch, L""), before);
-    const auto values = reg.SubValueEntries(scratch, L"");
-    ASSERT_TRUE(values.has_value());
-    EXPECT_EQ(Pairs(*values), (std::vector<NameAndType>{{L"a", L"UNI"}, {FromAnsi(fits), L"UNI"}}));
 }
 
 // --- the hand-over to the window event loop ---------------------------------------------------
@@ -294,6 +217,41 @@ TEST_F(HandOver, NestedCallFromAHandlerLeavesTheOuterWalkIntact) {
     EXPECT_EQ(window.received, 2);
     EXPECT_EQ(nestedName, L"one");
     EXPECT_EQ(nestedCount, std::optional<int32_t>(static_cast<int32_t>(names.size())));
+}
+
+TEST_F(HandOver, KeyDeletedByAHandlerEndsTheWalkAtTheNextStep) {
+    // The first hand-over deletes the key that the walk holds open: the next call fails for
+    // that reason (not for a name or a size) and the walk ends there, after one position.
+    using Walk = std::function<std::string(const clsRegister&, HKEY, const std::wstring&)>;
+    const struct {
+        const char* what;
+        Walk walk;
+        std::string result;
+    } cases[] = {
+        {"SubKeyCount", [](auto& r, HKEY k, auto& p) { return std::to_string(*r.SubKeyCount(k, p)); },
+         "1"},
+        {"SubValueCount", [](auto& r, HKEY k, auto& p) { return std::to_string(r.SubValueCount(k, p)); },
+         "1"},
+        {"SubKeyName 2", [](auto& r, HKEY k, auto& p) { return ToAnsi(r.SubKeyName(k, p, 2)); }, ""},
+        {"SubValueType 2", [](auto& r, HKEY k, auto& p) { return ToAnsi(r.SubValueType(k, p, 2)); },
+         ""},
+        {"SubKeyNames",
+         [](auto& r, HKEY k, auto& p) { return std::to_string(r.SubKeyNames(k, p)->size()); }, "1"},
+        {"SubValueEntries",
+         [](auto& r, HKEY k, auto& p) { return std::to_string(r.SubValueEntries(k, p)->size()); },
+         "1"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"one", "two", "three"}) {
+            MakeKey(scratch, std::string("doomed\\") + name);
+            reg.SaveRegWord(HKEY_CURRENT_USER, Below(L"doomed"), FromAnsi(name), 1);
+        }
+        MessageWindow window([&] { RegDeleteTreeA(scratch, "doomed"); });
+        window.Post();
+        EXPECT_EQ(c.walk(reg, HKEY_CURRENT_USER, Below(L"doomed")), c.result) << c.what;
+        EXPECT_EQ(window.received, 1) << c.what;
+        EXPECT_FALSE(OpenRawKey(scratch, "doomed")) << c.what << ": the key is still there";
+    }
 }
 
 // --- messages posted during a hand-over ----------------------------------------------------

@@ -133,12 +133,13 @@ class SubstituteSystemInfo : public ::testing::Test {
         fake.memory.dwAvailVirtual = 4 * 1024;
     }
 
-    // DllGetVersion unbound, as in the real table at the start of a process; the table
-    // outlives each instance, like the real one.
-    SystemInfoPlatform platform{
+    // The table and the binding outlive each instance, like the real ones; DllGetVersion
+    // unbound, as at the start of a process.
+    const SystemInfoPlatform platform{
         &FakeGetVersionExA,    &FakeGetSystemInfo,        &FakeGlobalMemoryStatus,
         &FakeGetComputerNameA, &FakeGetWindowsDirectoryA, &FakeGetSystemDirectoryA,
         &FakeLoadLibraryA,     &FakeGetProcAddress,       &FakeFreeLibrary};
+    ShellVersionBinding shell{platform};
 };
 
 bool AllZeroAfter(const void* record, size_t from, size_t size) {
@@ -147,7 +148,7 @@ bool AllZeroAfter(const void* record, size_t from, size_t size) {
 }
 
 TEST_F(SubstituteSystemInfo, SnapshotFromEachCall) {
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, shell);
     EXPECT_EQ(info.WinName(), L"Windows XP ");
     EXPECT_EQ(info.WinVer, 5);
     EXPECT_EQ(info.WinVersion(), L"5.1 (Build 2600)");
@@ -169,7 +170,7 @@ TEST_F(SubstituteSystemInfo, SnapshotFromEachCall) {
 }
 
 TEST_F(SubstituteSystemInfo, RecordsGoOutAsTheCallsExpectThem) {
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, shell);
     // Zero after each record's size field. (A size that the real call does not take makes
     // it fail, which the tests against the real platform show.)
     EXPECT_TRUE(AllZeroAfter(&fake.seenVersion, sizeof(DWORD), sizeof(fake.seenVersion)));
@@ -188,7 +189,7 @@ TEST_F(SubstituteSystemInfo, RecordsGoOutAsTheCallsExpectThem) {
 
 TEST_F(SubstituteSystemInfo, FailingGetVersionExGivesUnknownVersion) {
     fake.versionFails = true;
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, shell);
     EXPECT_EQ(info.WinName(), L"Windows Unknown Version");
     EXPECT_EQ(info.WinVer, 7);
     EXPECT_EQ(info.WinVersion(), L"0.0 (Build 0)");
@@ -197,13 +198,13 @@ TEST_F(SubstituteSystemInfo, FailingGetVersionExGivesUnknownVersion) {
 
 TEST_F(SubstituteSystemInfo, DllGetVersionThatFillsNothingGivesZeros) {
     fake.versionFillsNothing = true;
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, shell);
     EXPECT_EQ(info.IEVersion(), L"Internet Explorer 0.0.0");
 }
 
 TEST_F(SubstituteSystemInfo, ShellLibraryIsLoadedByFullPathOnceAndReused) {
-    clsSystemInfo first(platform);
-    clsSystemInfo second(platform);
+    clsSystemInfo first(platform, shell);
+    clsSystemInfo second(platform, shell);
     // The system directory that the substitute reports, then the library name.
     EXPECT_EQ(fake.loadedPath, "abcdefghij\\Shlwapi.dll");
     EXPECT_EQ(fake.loadCalls, 1);
@@ -224,11 +225,11 @@ TEST_F(SubstituteSystemInfo, MissingLibraryOrExportMakesConstructionThrow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        platform.DllGetVersion = nullptr;
+        shell = ShellVersionBinding(platform);
         fake.libraryMissing = c.libraryMissing;
         fake.exportMissing = c.exportMissing;
         try {
-            clsSystemInfo info(platform);
+            clsSystemInfo info(platform, shell);
             ADD_FAILURE() << "construction did not throw";
         } catch (const std::exception& e) {
             const std::string message = e.what();
@@ -240,7 +241,7 @@ TEST_F(SubstituteSystemInfo, MissingLibraryOrExportMakesConstructionThrow) {
 
         // Nothing was bound, so once the library is there the next construction binds it.
         fake.libraryMissing = fake.exportMissing = false;
-        clsSystemInfo info(platform);
+        clsSystemInfo info(platform, shell);
         EXPECT_EQ(info.IEVersion(), L"Internet Explorer 6.0.29");
         EXPECT_EQ(fake.loadCalls, 2);
     }
@@ -256,7 +257,7 @@ TEST_F(SubstituteSystemInfo, ComputerNameIsCachedOnlyOnceObtained) {
         SCOPED_TRACE(c.fails ? "failing call" : "working call");
         SetUp();
         fake.computerNameFails = c.fails;
-        clsSystemInfo info(platform);
+        clsSystemInfo info(platform, shell);
         EXPECT_EQ(info.ComputerName(), c.name); // the first NUL ends it
         fake.computerName = "RENAMED";
         EXPECT_EQ(info.ComputerName(), c.fails ? L"" : L"HOST");
@@ -264,8 +265,10 @@ TEST_F(SubstituteSystemInfo, ComputerNameIsCachedOnlyOnceObtained) {
     }
 }
 
+// A count of the buffer's size or more is the size the call needs: the buffer holds nothing
+// of the directory then.
 TEST_F(SubstituteSystemInfo, DirectoriesAskOnEveryReadAndTakeTheReturnedCount) {
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, shell);
     const int systemDirCallsAtStart = fake.systemDirCalls; // binding asked once
     const std::string filled = [] {
         std::string s(1024, '\0');
@@ -276,7 +279,7 @@ TEST_F(SubstituteSystemInfo, DirectoriesAskOnEveryReadAndTakeTheReturnedCount) {
     const struct {
         UINT count;
         size_t chars;
-    } cases[] = {{0, 0}, {1, 1}, {10, 10}, {1023, 1023}, {1024, 1024}, {1025, 1024}, {5000, 1024}};
+    } cases[] = {{0, 0}, {1, 1}, {10, 10}, {1023, 1023}, {1024, 0}, {1025, 0}, {5000, 0}};
     for (const auto& c : cases) {
         fake.directoryCount = c.count;
         const std::wstring expected(filled.begin(), filled.begin() + c.chars);
@@ -289,7 +292,7 @@ TEST_F(SubstituteSystemInfo, DirectoriesAskOnEveryReadAndTakeTheReturnedCount) {
 }
 
 TEST_F(SubstituteSystemInfo, WritingWinVerChangesNothingElse) {
-    clsSystemInfo info(platform);
+    clsSystemInfo info(platform, shell);
     const auto properties = [&info] {
         return std::wstring() + info.ComputerName() + L"|" + info.WinVersion() + L"|" +
                info.WinName() + L"|" + info.CPUVersion() + L"|" + info.IEVersion() + L"|" +
@@ -299,9 +302,13 @@ TEST_F(SubstituteSystemInfo, WritingWinVerChangesNothingElse) {
                info.GetWindowsSystemDir();
     };
     const std::wstring before = properties();
-    info.WinVer = 42;
-    EXPECT_EQ(info.WinVer, 42);
-    EXPECT_EQ(properties(), before);
+    // Between the write and the check of WinVer every property is read: a read that took
+    // the snapshot again, or that wrote WinVer, would show in one of the two checks.
+    for (const int32_t written : {42, -1}) {
+        info.WinVer = written;
+        EXPECT_EQ(properties(), before) << written;
+        EXPECT_EQ(info.WinVer, written) << "a read of the properties changed it";
+    }
     EXPECT_EQ(info.WinName(), L"Windows XP ");
 }
 
