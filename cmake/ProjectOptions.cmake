@@ -2,6 +2,8 @@
 # targets of a project that adds this one build with their own.
 #
 # project_target_options(<target>)
+# Called for each of the project's targets right where the target is defined (the shipped
+# programs and the tests get it through project_shipped_program and project_gtest).
 # Warnings on, ANSI Win32 (no UNICODE) with a lean windows.h; for MinGW no runtime DLLs
 # beside the executables (the C++ runtime and winpthreads are linked in) unless the toolchain
 # names the runtime DLLs that its programs need (the clang build), and the standard size
@@ -28,25 +30,4 @@ function(project_target_options target)
       $<$<CONFIG:MinSizeRel,Release>:-Wl,--gc-sections>
       $<$<CONFIG:MinSizeRel,Release>:-s>)
   endif()
-endfunction()
-
-# project_options_for_folder(<folder>)
-# Gives the options to every target built in <folder> and in the folders it adds, so that no
-# target of the tree goes without them. Folders from outside the project's source tree
-# (GoogleTest's sources) are left to their own options.
-function(project_options_for_folder folder)
-  get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      project_target_options(${target})
-    endif()
-  endforeach()
-  get_property(subfolders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
-  foreach(subfolder IN LISTS subfolders)
-    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${subfolder}" NORMALIZE ours)
-    if(ours)
-      project_options_for_folder("${subfolder}")
-    endif()
-  endforeach()
 endfunction()

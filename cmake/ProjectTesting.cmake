@@ -40,11 +40,12 @@ if(STASHRUN_TESTS AND STASHRUN_RUNTIME_DLLS)
 endif()
 
 # project_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
-# One GoogleTest executable, registered as one CTest test; under a cross build CTest
+# One GoogleTest executable with the project's options, registered as one CTest test; under a cross build CTest
 # runs it through CMAKE_CROSSCOMPILING_EMULATOR (Wine).
 function(project_gtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  project_target_options(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${STASHRUN_GTEST_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)

@@ -1,6 +1,6 @@
 # project_shipped_program(<target> DESCRIPTION <text> SOURCES <sources...>)
-# One of the two programs the repository ships: a GUI-subsystem executable with its version
-# information and manifest, linked so that unused code really goes in the release builds and
+# One of the two programs the repository ships: a GUI-subsystem executable with the project's
+# options (cmake/ProjectOptions.cmake), its version information and manifest, linked so that unused code really goes in the release builds and
 # with a fixed PE time stamp, and installed into the release package (when this is the
 # top-level project).
 #
@@ -51,6 +51,7 @@ function(project_shipped_program target)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/ShippedProgram.rc.in ${resources} @ONLY)
 
   add_executable(${target} WIN32 ${P_SOURCES} ${resources})
+  project_target_options(${target})
   # The description, for the tests that read it back from the program.
   set_target_properties(${target} PROPERTIES STASHRUN_DESCRIPTION "${P_DESCRIPTION}")
   # windres reads <target>.manifest through the .rc, but CMake does not see that: a changed
