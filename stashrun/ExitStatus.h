@@ -18,5 +18,8 @@ enum class ExitStatus : UINT {
                                // the computer's name, a character no file name may hold)
     NoExclusionList = 6,       // the working folder holds no exl.log that can be opened, and
                                // the archiver does not run without it
-    WindowsFolder = 7,         // the working folder is the Windows folder or lies inside it
+    WindowsFolder = 7,         // the working folder, by whatever name reaches it, is the
+                               // Windows folder or lies inside it
+    BackupUnderWay = 8,        // a backup of this folder is still being made: an archiver that
+                               // an earlier run started there has not ended yet
 };

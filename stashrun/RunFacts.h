@@ -6,6 +6,7 @@
 // Several facts come in two forms: the one the ANSI ("A") calls give, which is what the
 // archiver would be handed, and the one the W calls give, the name as the system holds it.
 
+#include "stashrun/Handles.h"
 #include "stashrun/Reading.h"
 
 #include <windows.h>
@@ -32,6 +33,29 @@ struct FileIdentity {
     }
 };
 
+// The claim on the working folder that one backup run at a time holds: a named event in the
+// Global\ namespace, named after the folder's identity (BackupClaimName), so that every name
+// of the folder and every session (a scheduled task's session 0, a user's own) meets the same
+// one. The run that creates it keeps its one handle until it has started the archiver, which
+// inherits it (and no other handle), so that the event exists exactly while that archiver
+// runs. Asking "is a backup running?" and creating the event is one call, so the gathering
+// step takes the claim: nothing between asking and taking lets a second run in.
+enum class Claim {
+    NotTried,      // the working folder could not be opened, so it has no identity to claim
+    Taken,         // this run made the event: `event` owns it
+    HeldElsewhere, // the event exists: a backup of this folder is under way (for a run of
+                   // another account, whose event this run may not open, ERROR_ACCESS_DENIED)
+    Failed,        // the identity or the event could not be had: `error` says why
+};
+struct FolderClaim {
+    Claim state = Claim::NotTried;
+    DWORD error = ERROR_SUCCESS; // for Failed
+    UniqueHandle event;          // for Taken
+};
+
+// "Global\stashrun.backup.<volume serial>.<file index>", in hexadecimal digits.
+[[nodiscard]] std::wstring BackupClaimName(const FileIdentity& folder);
+
 // The exclusion list "exl.log" in the working folder, opened for reading the way the
 // archiver opens it and closed at once; never read.
 enum class ListFile {
@@ -54,9 +78,15 @@ struct RunFacts {
     // The working folder, and the Windows folders that it must not be.
     Reading<std::wstring> workDirAnsi;      // GetCurrentDir: with one trailing backslash
     Reading<std::wstring> workDirWide;      // GetCurrentDirectoryW, one trailing backslash
-    Reading<std::wstring> workDirLong;      // GetLongPathNameW of workDirWide
-    Reading<std::wstring> windowsDir;       // GetWindowsDirectoryW, then its long form
-    Reading<std::wstring> systemWindowsDir; // GetSystemWindowsDirectoryW, then its long form
+    // The folders as the file system knows them, whatever name reached them (a link, a
+    // drive letter mapped onto another folder, a short name, another drive's path to the
+    // same disk): each folder opened (FILE_FLAG_BACKUP_SEMANTICS, for its attributes only,
+    // sharing everything) and asked for its final path (GetFinalPathNameByHandleW,
+    // normalised, with its DOS drive: "\\?\C:\windows").
+    Reading<std::wstring> workDirFinal;     // of workDirWide
+    Reading<std::wstring> windowsDir;       // of GetWindowsDirectoryW
+    Reading<std::wstring> systemWindowsDir; // of GetSystemWindowsDirectoryW
+    FolderClaim claim;                      // on the folder that workDirFinal names
     ListFile listFile = ListFile::Unknown;
     DWORD listFileError = ERROR_SUCCESS; // for Refused: why it did not open
 

@@ -173,6 +173,15 @@ std::wstring WindowsFolderText(std::wstring_view workDir) {
                  kStartAgain});
 }
 
+std::wstring BackupUnderWayText(std::wstring_view workDir) {
+    return Text({kNoBackup, L"a backup of\n", workDir,
+                 L"\nis still being made.\n\nAn archiver that an earlier run of stashrun started "
+                 L"for this folder has not finished yet; a second one would write into the same "
+                 L"archive.\n\nWait until it has finished (a scheduled task should repeat no more "
+                 L"often than a backup takes)",
+                 kStartAgain});
+}
+
 std::wstring UnexpectedFailureText(std::wstring_view what) {
     return Text({kNoBackup, L"the run stopped on an unexpected error:\n", what,
                  L"\n\nStart stashrun again; if this message comes back, pass its text on to "

@@ -53,6 +53,8 @@
                                                     std::wstring_view reason);
 // The working folder is the Windows folder or lies inside it.
 [[nodiscard]] std::wstring WindowsFolderText(std::wstring_view workDir);
+// An archiver that an earlier run started in the working folder still runs.
+[[nodiscard]] std::wstring BackupUnderWayText(std::wstring_view workDir);
 
 [[nodiscard]] std::wstring UnexpectedFailureText(std::wstring_view what);
 // The report when not even the text of the report can be made (no memory left): fixed, so

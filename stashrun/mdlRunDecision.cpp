@@ -94,23 +94,22 @@ Check CheckComputerName(const RunFacts& facts) {
     return std::nullopt;
 }
 
-// Never the Windows folder or a folder inside it, whichever path names it: both sides are
-// compared in their long forms. A working folder whose long form cannot be read is taken as
-// it is only when it cannot hold a short name.
+// Never the Windows folder or a folder inside it, whatever name reaches it: the final paths
+// of both are compared, component by component. A folder whose final path cannot be read is
+// never taken for another one.
 Check CheckNotWindowsFolder(const RunFacts& facts) {
     const std::wstring& folder = *facts.workDirWide.value;
-    if (!facts.workDirLong.Read() && MayHoldShortNames(folder))
+    if (!facts.workDirFinal.Read())
         return Fail(ExitStatus::Unexpected,
-                    NotReadText(L"long name of the folder to back up",
-                                Reason(facts.workDirLong.error),
-                                L"Start stashrun in the folder by its long name"));
-    const std::wstring& compared = facts.workDirLong.Read() ? *facts.workDirLong.value : folder;
+                    NotReadText(L"final path of the folder to back up",
+                                Reason(facts.workDirFinal.error),
+                                L"Start stashrun in a folder that its user may open"));
     for (const Reading<std::wstring>* windows : {&facts.windowsDir, &facts.systemWindowsDir}) {
         if (!windows->Read())
             return Fail(ExitStatus::Unexpected,
                         NotReadText(L"Windows folder", Reason(windows->error),
                                     L"Repair the Windows installation"));
-        if (IsSameOrInsideFolder(compared, *windows->value))
+        if (IsSameOrInsideFolder(*facts.workDirFinal.value, *windows->value))
             return Fail(ExitStatus::WindowsFolder, WindowsFolderText(folder));
     }
     return std::nullopt;
@@ -136,6 +135,23 @@ Check CheckExclusionList(const RunFacts& facts) {
     return Fail(ExitStatus::Unexpected, UnexpectedFailureText(L"exl.log was not looked at"));
 }
 
+// This run holds the folder's claim: no archiver that an earlier run started there still runs.
+Check CheckNoBackupUnderWay(const RunFacts& facts) {
+    switch (facts.claim.state) {
+    case Claim::Taken:
+        return std::nullopt;
+    case Claim::HeldElsewhere:
+        return Fail(ExitStatus::BackupUnderWay, BackupUnderWayText(*facts.workDirWide.value));
+    case Claim::Failed:
+        return Fail(ExitStatus::Unexpected,
+                    NotReadText(L"identity of the folder to back up", Reason(facts.claim.error),
+                                L"Start stashrun in a folder on a local or network drive"));
+    case Claim::NotTried:
+        break;
+    }
+    return Fail(ExitStatus::Unexpected, UnexpectedFailureText(L"the folder was not claimed"));
+}
+
 } // namespace
 
 RunDecision DecideRun(const RunFacts& facts) {
@@ -146,7 +162,8 @@ RunDecision DecideRun(const RunFacts& facts) {
         return std::move(*failure);
     // Each later check may rely on the folder that the one before it found readable.
     for (Check (*check)(const RunFacts&) :
-         {&CheckWorkDir, &CheckComputerName, &CheckNotWindowsFolder, &CheckExclusionList})
+         {&CheckWorkDir, &CheckComputerName, &CheckNotWindowsFolder, &CheckExclusionList,
+          &CheckNoBackupUnderWay})
         if (Check failure = check(facts))
             return std::move(*failure);
 

@@ -27,5 +27,5 @@ using RunDecision = std::variant<StartArchiver, RunFailure>;
 
 // The first failure among the facts, in the order the run uses them (the system information,
 // the archiver, the working folder, the computer's name, the Windows folder, the exclusion
-// list), or else the command line composed from them.
+// list, the folder's claim), or else the command line composed from them.
 [[nodiscard]] RunDecision DecideRun(const RunFacts& facts);
