@@ -78,6 +78,7 @@ demo_run() { # FOLDER
         5) meaning="a name would not reach the archiver exactly" ;;
         6) meaning="no exl.log that opens in the folder" ;;
         7) meaning="started in a folder of Windows itself" ;;
+        8) meaning="a backup of this folder is still being made" ;;
         *) meaning="unexpected failure" ;;
     esac
     say "stashrun.exe ended with exit status $RUN_STATUS: $meaning"
