@@ -29,12 +29,13 @@ ExitStatus RunBackup(RunFacts& facts, const RunActions& actions) {
         if (error == ERROR_SUCCESS)
             return ExitStatus::ArchiverStarted;
         decision = RunFailure{ExitStatus::ArchiverNotStarted,
-                              NotStartedText(start->archiverPath, SystemErrorText(error))};
+                              Failure{Cause::NotStarted, Subject::ArchiverPath,
+                                      start->archiverPath, error}};
     }
     const RunFailure& failure = std::get<RunFailure>(decision);
     facts.claim.event.reset();
     if (ShowsFailureBox(facts.windowStationFlags))
-        actions.ShowReport(failure.text.c_str());
+        actions.ShowReport(ReportText(failure.failure).c_str());
     return failure.status;
 }
 
@@ -43,7 +44,8 @@ void ReportUnexpectedFailure(const RunActions& actions,
     if (!ShowsFailureBox(windowStationFlags))
         return;
     try {
-        const std::wstring text = UnexpectedFailureText(CurrentExceptionText());
+        const std::wstring text =
+            ReportText(Failure{Cause::Unexpected, Subject::Folder, CurrentExceptionText()});
         actions.ShowReport(text.c_str());
     } catch (...) { // std::bad_alloc: not even the text could be made
         actions.ShowReport(kFixedFailureText);

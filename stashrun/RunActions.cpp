@@ -88,12 +88,3 @@ const RunActions& RealRunActions() noexcept {
     static const RunActions actions{&StartMinimisedWithoutFocus, &ShowFailureBox};
     return actions;
 }
-
-std::optional<DWORD> WindowStationFlags() noexcept {
-    // The station handle belongs to the process; it is not closed.
-    USEROBJECTFLAGS flags{};
-    if (!GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
-                                   nullptr))
-        return std::nullopt;
-    return flags.dwFlags;
-}

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 struct RunActions {
@@ -22,7 +21,3 @@ struct RunActions {
 
 // The real actions.
 [[nodiscard]] const RunActions& RealRunActions() noexcept;
-
-// UOI_FLAGS of the process's window station; nullopt when they cannot be read. (Read once
-// with the run's facts; the report of an unexpected failure reads them again.)
-[[nodiscard]] std::optional<DWORD> WindowStationFlags() noexcept;

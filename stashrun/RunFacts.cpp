@@ -1,7 +1,6 @@
 #include "stashrun/RunFacts.h"
 
 #include "stashrun/Handles.h"
-#include "stashrun/RunActions.h"
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
 #include "stashrun/registry/clsRegister.h"
@@ -196,6 +195,15 @@ Reading<std::wstring> ComputerNameWide() {
 }
 
 } // namespace
+
+std::optional<DWORD> WindowStationFlags() noexcept {
+    // The station handle belongs to the process; it is not closed.
+    USEROBJECTFLAGS flags{};
+    if (!GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
+                                   nullptr))
+        return std::nullopt;
+    return flags.dwFlags;
+}
 
 std::wstring BackupClaimName(const FileIdentity& folder) {
     wchar_t name[64]{};

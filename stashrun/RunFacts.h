@@ -102,5 +102,9 @@ struct RunFacts {
     std::optional<DWORD> windowStationFlags;
 };
 
+// UOI_FLAGS of the process's window station; nullopt when they cannot be read. (Read once
+// with the run's facts; the report of an unexpected failure reads them again.)
+[[nodiscard]] std::optional<DWORD> WindowStationFlags() noexcept;
+
 // Reads every fact of the run from the system, in the order the run uses them.
 [[nodiscard]] RunFacts GatherRunFacts();

@@ -284,7 +284,7 @@ TEST_F(InScratchDirectory, AFolderTheCodePageCannotNameIsRefusedByItsRealName) {
     const RunFailure* failure = std::get_if<RunFailure>(&decision);
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->status, ExitStatus::NameNotExact);
-    EXPECT_NE(failure->text.find(L"\n" + folder + L"\\\n"), std::wstring::npos);
+    EXPECT_NE(ReportText(failure->failure).find(L"\n" + folder + L"\\\n"), std::wstring::npos);
 }
 
 } // namespace

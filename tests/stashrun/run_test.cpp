@@ -64,7 +64,7 @@ constexpr wchar_t kExpectedLine[] =
 std::wstring LineOf(const RunDecision& decision) {
     const StartArchiver* start = std::get_if<StartArchiver>(&decision);
     if (!start) {
-        ADD_FAILURE() << "refused: " << Narrow(std::get<RunFailure>(decision).text);
+        ADD_FAILURE() << "refused: " << Narrow(ReportText(std::get<RunFailure>(decision).failure));
         return {};
     }
     return start->commandLine;
@@ -137,15 +137,14 @@ void ExpectRefusals(const std::vector<RefusalCase>& cases) {
         const RunFailure* failure = std::get_if<RunFailure>(&decision);
         ASSERT_NE(failure, nullptr)
             << "started: " << Narrow(std::get<StartArchiver>(decision).commandLine);
-        EXPECT_EQ(failure->status, c.status) << Narrow(failure->text);
+        const std::wstring text = ReportText(failure->failure);
+        EXPECT_EQ(failure->status, c.status) << Narrow(text);
         for (const std::wstring& part : c.textHolds)
-            EXPECT_NE(failure->text.find(part), std::wstring::npos)
-                << "lacks: " << Narrow(part) << "\n"
-                << Narrow(failure->text);
+            EXPECT_NE(text.find(part), std::wstring::npos) << "lacks: " << Narrow(part) << "\n"
+                                                           << Narrow(text);
         for (const std::wstring& part : c.textLacks)
-            EXPECT_EQ(failure->text.find(part), std::wstring::npos)
-                << "holds: " << Narrow(part) << "\n"
-                << Narrow(failure->text);
+            EXPECT_EQ(text.find(part), std::wstring::npos) << "holds: " << Narrow(part) << "\n"
+                                                           << Narrow(text);
     }
 }
 
@@ -337,9 +336,10 @@ TEST(DecideRun, ANameThatTheAnsiCallGivesOtherwiseIsRefusedByItsRealName) {
         const RunFailure* failure = std::get_if<RunFailure>(&decision);
         ASSERT_NE(failure, nullptr);
         EXPECT_EQ(failure->status, ExitStatus::NameNotExact);
-        EXPECT_NE(failure->text.find(c.what), std::wstring::npos);
-        EXPECT_NE(failure->text.find(L"\n" + c.real + L"\n"), std::wstring::npos);
-        EXPECT_EQ(failure->text.find(c.converted), std::wstring::npos);
+        const std::wstring text = ReportText(failure->failure);
+        EXPECT_NE(text.find(c.what), std::wstring::npos);
+        EXPECT_NE(text.find(L"\n" + c.real + L"\n"), std::wstring::npos);
+        EXPECT_EQ(text.find(c.converted), std::wstring::npos);
     }
 }
 
