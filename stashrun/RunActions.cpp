@@ -49,6 +49,9 @@ class InheritOnly {
 };
 
 DWORD StartMinimisedWithoutFocus(const std::wstring& commandLine, HANDLE inherited) {
+    // The one conversion of the line to the code page, at the boundary. A decided line is
+    // made of names that the decision found the same in their A forms, so it converts
+    // exactly; this action takes any line, though, and hands on none that would not.
     // CreateProcessA may write into its command line, so it gets a copy of its own.
     std::optional<std::string> line = ToAnsiName(commandLine);
     if (!line)

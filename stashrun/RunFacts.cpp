@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr wchar_t kExclusionList[] = L"exl.log";
-
 // The default value of the archiver key through RegOpenKeyExW and RegQueryValueExW. A key
 // or value that is not there is a value not present; any other failure is a failed read.
 Reading<RegistryValue> ArchiverValueWide() {
@@ -220,9 +218,9 @@ RunFacts GatherRunFacts() {
         clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L""); // default value
     facts.archiverWide = ArchiverValueWide();
     if (facts.archiverWide.Read()) {
-        const std::wstring path = UnquotedPath(facts.archiverWide.value->text);
-        if (IsFullPath(path))
-            facts.archiverFile = IdentityOf(StartedProgramPath(path));
+        facts.archiverPath = UnquotedPath(facts.archiverWide.value->text);
+        if (!facts.archiverPath.empty())
+            facts.archiverFile = IdentityOf(StartedProgramPath(facts.archiverPath));
     }
     facts.thisProgram = ThisProgram();
 

@@ -5,6 +5,12 @@
 //
 // Several facts come in two forms: the one the ANSI ("A") calls give, which is what the
 // archiver would be handed, and the one the W calls give, the name as the system holds it.
+// The archiver's command line is made from the W forms (DecideRun, in one place): they are
+// the names that the reports show and that the decision compares. The A forms are read only
+// to be compared with them: a name is used only when its A form is the same, so that the
+// archiver, which reads its command line and folder through the A calls, is handed exactly
+// the names of the line (the check of each name against the code page, made once, in the
+// decision).
 
 #include "stashrun/Handles.h"
 #include "stashrun/Reading.h"
@@ -13,6 +19,10 @@
 
 #include <optional>
 #include <string>
+
+// The archiver's path is the default value of this key under HKEY_LOCAL_MACHINE.
+inline constexpr wchar_t kArchiverKeyPath[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
 
 // The default value of the archiver's application-path key through the W registry calls.
 struct RegistryValue {
@@ -71,12 +81,15 @@ struct RunFacts {
     Reading<RegistryValue> archiverWide; // failed: the key or value is there but unreadable
     std::wstring archiverAnsi; // clsRegister::LoadFromReg: empty both when there is nothing
                                // and when its read failed; archiverWide tells which
-    std::optional<FileIdentity> archiverFile; // the file that the start would run, when it
-                                              // opens; only for a full path
+    std::wstring archiverPath; // the W value as the path to start: UnquotedPath of its text
+    std::optional<FileIdentity> archiverFile; // the file that the start would run
+                                              // (StartedProgramPath), when it opens; of use
+                                              // only for a full path, which the decision
+                                              // asks for before it compares the file
     std::optional<FileIdentity> thisProgram;  // stashrun.exe's own file, when it opens
 
     // The working folder, and the Windows folders that it must not be.
-    Reading<std::wstring> workDirAnsi;      // GetCurrentDir: with one trailing backslash
+    Reading<std::wstring> workDirAnsi;      // GetCurrentDirectoryA, one trailing backslash
     Reading<std::wstring> workDirWide;      // GetCurrentDirectoryW, one trailing backslash
     // The folders as the file system knows them, whatever name reached them (a link, a
     // drive letter mapped onto another folder, a short name, another drive's path to the

@@ -1,6 +1,6 @@
 #include "stashrun/mdlFailureReport.h"
 
-#include "stashrun/mdlCommandLine.h"
+#include "stashrun/RunFacts.h"
 
 #include <iterator>
 

@@ -20,15 +20,15 @@ Check FailOn(ExitStatus status, Cause cause, Subject subject, std::wstring name 
 
 // The registered value as a program to start: readable in both forms and the same in both,
 // there, a plain string, without a quote of its own, a full path, a program (no batch file)
-// and not this program. `path` gets the value without its blanks and quotes (UnquotedPath).
-Check CheckArchiver(const RunFacts& facts, std::wstring& path) {
+// and not this program.
+Check CheckArchiver(const RunFacts& facts) {
     if (!facts.archiverWide.Read())
         return FailOn(ExitStatus::Unexpected, Cause::NotRead, Subject::ArchiverValue, {},
                       facts.archiverWide.error);
     const RegistryValue& value = *facts.archiverWide.value;
     if (value.present && value.type != REG_SZ)
         return Fail(ExitStatus::ArchiverNotRegistered, Cause::NotPlainPath, {}, value.type);
-    path = UnquotedPath(value.text);
+    const std::wstring& path = facts.archiverPath;
     if (!value.present || path.empty()) // names no program: there is nothing to start
         return Fail(ExitStatus::ArchiverNotRegistered, Cause::NotRegistered);
     if (facts.archiverAnsi.empty())
@@ -137,8 +137,7 @@ Check CheckNoBackupUnderWay(const RunFacts& facts) {
 RunDecision DecideRun(const RunFacts& facts) {
     if (!facts.systemInfoAvailable)
         return std::move(*Fail(ExitStatus::SystemInfoUnavailable, Cause::SystemInfoUnavailable));
-    std::wstring archiver;
-    if (Check failure = CheckArchiver(facts, archiver))
+    if (Check failure = CheckArchiver(facts))
         return std::move(*failure);
     // Each later check may rely on the folder that the one before it found readable.
     for (Check (*check)(const RunFacts&) :
@@ -147,13 +146,14 @@ RunDecision DecideRun(const RunFacts& facts) {
         if (Check failure = check(facts))
             return std::move(*failure);
 
+    // From the W forms, each checked above to be the same as its A form (RunFacts.h).
     std::optional<std::wstring> commandLine =
-        ComposeCommandLine(archiver, *facts.workDirAnsi.value, DateText(facts.clock),
-                           HourText(facts.clock), facts.computerAnsi);
+        ComposeCommandLine(facts.archiverPath, *facts.workDirWide.value, DateText(facts.clock),
+                           HourText(facts.clock), *facts.computerWide.value);
     if (!commandLine) // every piece was checked for quotes above
         return std::move(
             *Fail(ExitStatus::Unexpected, Cause::Unexpected, L"the command line could not be composed"));
-    return StartArchiver{std::move(archiver), std::move(*commandLine)};
+    return StartArchiver{facts.archiverPath, std::move(*commandLine)};
 }
 
 bool ShowsFailureBox(std::optional<DWORD> windowStationFlags) noexcept {

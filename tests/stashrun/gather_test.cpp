@@ -59,7 +59,7 @@ class InScratchDirectory : public testing::Test {
 RunFacts GatheredWithAnArchiver() {
     RunFacts facts = GatherRunFacts();
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, L"C:\\WinRAR\\WinRAR.exe"});
-    facts.archiverAnsi = L"C:\\WinRAR\\WinRAR.exe";
+    facts.archiverAnsi = facts.archiverPath = L"C:\\WinRAR\\WinRAR.exe";
     facts.archiverFile.reset();
     return facts;
 }

@@ -3,6 +3,7 @@
 // step over substitute actions: what is started, and when the report shows a box.
 
 #include "stashrun/Form1.h"
+#include "stashrun/mdlCommandLine.h"
 #include "stashrun/mdlFailureReport.h"
 #include "stashrun/mdlRunDecision.h"
 
@@ -29,6 +30,7 @@ RunFacts GoodFacts() {
     RunFacts facts;
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, kArchiver});
     facts.archiverAnsi = kArchiver;
+    facts.archiverPath = kArchiver;
     facts.archiverFile = FileIdentity{0x1234, 0, 10};
     facts.thisProgram = FileIdentity{0x1234, 0, 20};
     facts.workDirAnsi = ReadAs<std::wstring>(kWorkDir);
@@ -52,9 +54,11 @@ void WorkIn(RunFacts& facts, const std::wstring& folder, const std::wstring& fin
     facts.workDirFinal = ReadAs(finalPath);
 }
 
+// The value as the gathering step reads it, in both forms and as the path to start.
 void RegisterArchiver(RunFacts& facts, const std::wstring& value) {
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, value});
     facts.archiverAnsi = value;
+    facts.archiverPath = UnquotedPath(value);
 }
 
 constexpr wchar_t kExpectedLine[] =
