@@ -223,9 +223,19 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
          ExitStatus::ArchiverNotStarted,
          {L"stashrun itself", L"\nC:\\Tools\\WinRAR.exe\n", kKey},
          {}},
+        {"archiver path that the code page cannot carry: named by its real name",
+         [](RunFacts& f) {
+             RegisterArchiver(f, L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe");
+             f.archiverAnsi = L"C:\\?????\\WinRAR.exe";
+         },
+         ExitStatus::NameNotExact,
+         {L"archiver's path", L"\nC:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\n"},
+         {L"C:\\?????\\WinRAR.exe"}},
     });
 }
 
+// Where the code page cannot carry a name (an older Windows), the ANSI call gives another
+// one than the W call: the run starts nothing and names the real one, never the converted.
 TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExactly) {
     ExpectRefusals({
         {"system information unavailable",
@@ -289,62 +299,31 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          ExitStatus::NameNotExact,
          {L"\nA:B\n"},
          {}},
-    });
-}
-
-// Where the code page cannot carry a name (an older Windows), the ANSI call gives another
-// one than the W call. The run starts nothing and names the real one, never the converted.
-TEST(DecideRun, ANameThatTheAnsiCallGivesOtherwiseIsRefusedByItsRealName) {
-    const std::wstring cyrillicDir = L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\";
-    const std::wstring fullwidthDir = L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\";
-    const std::wstring cyrillicArchiver = L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe";
-    const std::wstring cyrillicComputer = L"\x0410\x0420\x0425\x0418\x0412";
-    const struct {
-        const char* name;
-        Change change;
-        std::wstring what;
-        std::wstring real;
-        std::wstring converted;
-    } cases[] = {
-        {"working folder",
+        {"working folder that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
              f.workDirAnsi = ReadAs<std::wstring>(L"C:\\data\\?????\\");
              f.workDirWide = ReadAs<std::wstring>(L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\");
          },
-         L"folder to back up", cyrillicDir, L"C:\\data\\?????\\"},
+         ExitStatus::NameNotExact,
+         {L"folder to back up", L"\nC:\\data\\\x0410\x0440\x0445\x0438\x0432\\\n"},
+         {L"C:\\data\\?????\\"}},
         {"working folder of fullwidth letters, best-fitted to ASCII",
          [](RunFacts& f) {
              f.workDirAnsi = ReadAs<std::wstring>(L"C:\\data\\work\\");
              f.workDirWide = ReadAs<std::wstring>(L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\");
          },
-         L"folder to back up", fullwidthDir, L"C:\\data\\work\\"},
-        {"archiver path",
-         [](RunFacts& f) {
-             f.archiverAnsi = L"C:\\?????\\WinRAR.exe";
-             f.archiverWide = ReadAs(
-                 RegistryValue{true, REG_SZ, L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe"});
-         },
-         L"archiver's path", cyrillicArchiver, L"C:\\?????\\WinRAR.exe"},
-        {"computer name",
+         ExitStatus::NameNotExact,
+         {L"folder to back up", L"\nC:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\\n"},
+         {L"C:\\data\\work\\"}},
+        {"computer name that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
              f.computerAnsi = L"?????";
              f.computerWide = ReadAs<std::wstring>(L"\x0410\x0420\x0425\x0418\x0412");
          },
-         L"computer's name", cyrillicComputer, L"?????"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunFacts facts = GoodFacts();
-        c.change(facts);
-        const RunDecision decision = DecideRun(facts);
-        const RunFailure* failure = std::get_if<RunFailure>(&decision);
-        ASSERT_NE(failure, nullptr);
-        EXPECT_EQ(failure->status, ExitStatus::NameNotExact);
-        const std::wstring text = ReportText(failure->failure);
-        EXPECT_NE(text.find(c.what), std::wstring::npos);
-        EXPECT_NE(text.find(L"\n" + c.real + L"\n"), std::wstring::npos);
-        EXPECT_EQ(text.find(c.converted), std::wstring::npos);
-    }
+         ExitStatus::NameNotExact,
+         {L"computer's name", L"\n\x0410\x0420\x0425\x0418\x0412\n"},
+         {L"?????"}},
+    });
 }
 
 TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
