@@ -119,5 +119,8 @@ struct RunFacts {
 // with the run's facts; the report of an unexpected failure reads them again.)
 [[nodiscard]] std::optional<DWORD> WindowStationFlags() noexcept;
 
-// Reads every fact of the run from the system, in the order the run uses them.
+// Reads every fact of the run from the system, each once, the folder's claim with the other
+// facts of the folder. The reads are not in the order of the decision's checks
+// (mdlRunDecision.h gives that), and each fact is read whether the decision comes to it or
+// not.
 [[nodiscard]] RunFacts GatherRunFacts();
