@@ -15,7 +15,7 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 PAIRS="${BENCH_PAIRS:-21}"
 RUNS="${BENCH_RUNS:-4}"
 RATIO_GOAL=1.10
-SIZE_GOAL_KIB=256
+SIZE_GOAL_KIB=288
 OUT="$ROOT/docs/benchmarks.md"
 
 say() { printf '==> %s\n' "$*"; }

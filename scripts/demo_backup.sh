@@ -70,14 +70,15 @@ demo_run() { # FOLDER
     fi
     local meaning
     case "$RUN_STATUS" in
-        0) meaning="the archiver was started" ;;
-        1) meaning="no archiver registered" ;;
+        0) meaning="WinRAR was started" ;;
+        1) meaning="WinRAR is not registered" ;;
         2) meaning="the registered path is not a full path, names no program, or could not be started" ;;
-        3) meaning="system information unavailable" ;;
+        3) meaning="the system information could not be read" ;;
         4) meaning="a fact of the run could not be read, or an unexpected failure" ;;
-        5) meaning="a name would not reach the archiver exactly" ;;
-        6) meaning="no exl.log that opens in the folder" ;;
-        7) meaning="started in a folder of Windows itself" ;;
+        5) meaning="a name would not reach WinRAR exactly" ;;
+        6) meaning="the folder holds no exl.log that opens" ;;
+        7) meaning="the folder is the Windows folder or lies inside it" ;;
+        8) meaning="a backup of this folder is still being made" ;;
         *) meaning="unexpected failure" ;;
     esac
     say "stashrun.exe ended with exit status $RUN_STATUS: $meaning"

@@ -22,18 +22,20 @@ std::wstring CurrentExceptionText() {
 
 } // namespace
 
-ExitStatus RunBackup(const RunFacts& facts, const RunActions& actions) {
+ExitStatus RunBackup(RunFacts& facts, const RunActions& actions) {
     RunDecision decision = DecideRun(facts);
     if (const StartArchiver* start = std::get_if<StartArchiver>(&decision)) {
-        const DWORD error = actions.StartProcess(start->commandLine);
+        const DWORD error = actions.StartProcess(start->commandLine, facts.claim.event.get());
         if (error == ERROR_SUCCESS)
             return ExitStatus::ArchiverStarted;
         decision = RunFailure{ExitStatus::ArchiverNotStarted,
-                              NotStartedText(start->archiverPath, SystemErrorText(error))};
+                              Failure{Cause::NotStarted, Subject::ArchiverPath,
+                                      start->archiverPath, error}};
     }
     const RunFailure& failure = std::get<RunFailure>(decision);
+    facts.claim.event.reset();
     if (ShowsFailureBox(facts.windowStationFlags))
-        actions.ShowReport(failure.text.c_str());
+        actions.ShowReport(ReportText(failure.failure).c_str());
     return failure.status;
 }
 
@@ -42,7 +44,8 @@ void ReportUnexpectedFailure(const RunActions& actions,
     if (!ShowsFailureBox(windowStationFlags))
         return;
     try {
-        const std::wstring text = UnexpectedFailureText(CurrentExceptionText());
+        const std::wstring text =
+            ReportText(Failure{Cause::Unexpected, Subject::Folder, CurrentExceptionText()});
         actions.ShowReport(text.c_str());
     } catch (...) { // std::bad_alloc: not even the text could be made
         actions.ShowReport(kFixedFailureText);
@@ -50,5 +53,8 @@ void ReportUnexpectedFailure(const RunActions& actions,
 }
 
 void Form1_Load() {
-    ExitProcess(static_cast<UINT>(RunBackup(GatherRunFacts(), RealRunActions())));
+    RunFacts facts = GatherRunFacts();
+    const ExitStatus status = RunBackup(facts, RealRunActions());
+    // Ends the process with the claim still held: the archiver holds its own handle to it now.
+    ExitProcess(static_cast<UINT>(status));
 }

@@ -8,15 +8,19 @@
 
 #include <optional>
 
-// The last step of a run: decides from the facts, then starts the archiver or reports the
-// failure (in a box only where somebody can see it, ShowsFailureBox). Returns the status to
-// end the process with.
-[[nodiscard]] ExitStatus RunBackup(const RunFacts& facts, const RunActions& actions);
+// The last step of a run: decides from the facts, then starts the archiver, which inherits
+// the folder's claim, or reports the failure (in a box only where somebody can see it,
+// ShowsFailureBox), having given the claim up first, so that a report left open does not
+// hold up the folder's next backup. Returns the status to end the process with. The facts
+// are the run's own: they hold the claim, and a run that started the archiver keeps it until
+// the process ends.
+[[nodiscard]] ExitStatus RunBackup(RunFacts& facts, const RunActions& actions);
 
 // The report of a failure that ended the run by an exception: call it inside the handler.
 // When even the report's text cannot be made (no memory), the fixed text is shown instead.
 void ReportUnexpectedFailure(const RunActions& actions,
                              std::optional<DWORD> windowStationFlags) noexcept;
 
-// The load event: gathers the facts, decides, acts, and ends the process with the status.
+// The load event: gathers the facts (claiming the folder), decides, acts, and ends the
+// process with the status.
 [[noreturn]] void Form1_Load();

@@ -5,15 +5,15 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 struct RunActions {
     // Starts the command line as a new process, minimised without taking the focus and
-    // without the busy cursor, with this process's working directory and environment and no
-    // inherited handles; does not wait. ERROR_SUCCESS, or the system's error code when the
-    // start failed (a line that the code page cannot carry exactly is never handed on).
-    DWORD (*StartProcess)(const std::wstring& commandLine);
+    // without the busy cursor, with this process's working directory and environment; does
+    // not wait. The process inherits one handle, `inherited` (the folder's claim), and no
+    // other. ERROR_SUCCESS, or the system's error code when the start failed (a line that
+    // the code page cannot carry exactly is never handed on).
+    DWORD (*StartProcess)(const std::wstring& commandLine, HANDLE inherited);
     // An error box with the text, captioned "stashrun"; returns once it is dismissed. Takes
     // a plain NUL-terminated text, so that a fixed one can be shown without memory.
     void (*ShowReport)(const wchar_t* text);
@@ -21,7 +21,3 @@ struct RunActions {
 
 // The real actions.
 [[nodiscard]] const RunActions& RealRunActions() noexcept;
-
-// UOI_FLAGS of the process's window station; nullopt when they cannot be read. (Read once
-// with the run's facts; the report of an unexpected failure reads them again.)
-[[nodiscard]] std::optional<DWORD> WindowStationFlags() noexcept;

@@ -1,17 +1,15 @@
 #include "stashrun/RunFacts.h"
 
 #include "stashrun/Handles.h"
-#include "stashrun/RunActions.h"
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
 #include "stashrun/registry/clsRegister.h"
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
+#include <cwchar>
 #include <string>
 
 namespace {
-
-constexpr wchar_t kExclusionList[] = L"exl.log";
 
 // The default value of the archiver key through RegOpenKeyExW and RegQueryValueExW. A key
 // or value that is not there is a value not present; any other failure is a failed read.
@@ -46,19 +44,75 @@ Reading<RegistryValue> ArchiverValueWide() {
     return ReadAs(std::move(value));
 }
 
-// The identity of the file a path names, opened only for its attributes, sharing
-// everything, so that no other program is disturbed.
-std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+// A file or folder opened for nothing but questions about it: for its attributes only,
+// sharing everything, so that no other program is disturbed; FILE_FLAG_BACKUP_SEMANTICS lets
+// a folder open too. An empty owner when it does not open (GetLastError says why).
+UniqueHandle OpenForQuestions(const std::wstring& path) {
     const HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    const UniqueHandle file{opened};
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return UniqueHandle{opened == INVALID_HANDLE_VALUE ? nullptr : opened};
+}
+
+std::optional<FileIdentity> IdentityOf(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file.get(), &info))
+    if (!GetFileInformationByHandle(file, &info))
         return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// The identity of the file a path names.
+std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+    const UniqueHandle file = OpenForQuestions(path);
+    return file ? IdentityOf(file.get()) : std::nullopt;
+}
+
+// The final path of an open file or folder, normalised, with its DOS drive ("\\?\C:\windows").
+// The call gives the length without the NUL, or the size it needs when the buffer is too small.
+Reading<std::wstring> FinalPath(HANDLE file) {
+    DWORD size = MAX_PATH;
+    for (;;) {
+        std::wstring buffer(size, L'\0');
+        const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), size,
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return FailedWith<std::wstring>(GetLastError());
+        if (length < size) {
+            buffer.resize(length);
+            return ReadAs(std::move(buffer));
+        }
+        size = length;
+    }
+}
+
+Reading<std::wstring> FinalPathOf(const std::wstring& path) {
+    const UniqueHandle folder = OpenForQuestions(path);
+    return folder ? FinalPath(folder.get()) : FailedWith<std::wstring>(GetLastError());
+}
+
+// Creates the folder's claim, or finds it made by another run. CreateEventW gives the event
+// that exists already with ERROR_ALREADY_EXISTS, and ERROR_ACCESS_DENIED when it was made by
+// another account (a scheduled task's) whose event this one may not open.
+FolderClaim ClaimFolder(HANDLE folder) {
+    FolderClaim claim;
+    const std::optional<FileIdentity> identity = IdentityOf(folder);
+    if (!identity) {
+        claim.state = Claim::Failed;
+        claim.error = GetLastError();
+        return claim;
+    }
+    UniqueHandle event{CreateEventW(nullptr, TRUE, FALSE, BackupClaimName(*identity).c_str())};
+    const DWORD error = GetLastError();
+    if (event && error != ERROR_ALREADY_EXISTS) {
+        claim.state = Claim::Taken;
+        claim.event = std::move(event);
+    } else if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
+        claim.state = Claim::HeldElsewhere;
+    } else {
+        claim.state = Claim::Failed;
+        claim.error = error;
+    }
+    return claim;
 }
 
 std::optional<FileIdentity> ThisProgram() {
@@ -76,25 +130,8 @@ std::optional<FileIdentity> ThisProgram() {
     }
 }
 
-// The long form of a path: every 8.3 short name replaced by the name it stands for. The call
-// gives the length without the NUL, or the size it needs when the buffer is too small.
-Reading<std::wstring> LongForm(const std::wstring& path) {
-    DWORD size = MAX_PATH;
-    for (;;) {
-        std::wstring buffer(size, L'\0');
-        const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), size);
-        if (length == 0)
-            return FailedWith<std::wstring>(GetLastError());
-        if (length < size) {
-            buffer.resize(length);
-            return ReadAs(std::move(buffer));
-        }
-        size = length;
-    }
-}
-
-// A Windows folder (GetWindowsDirectoryW, GetSystemWindowsDirectoryW), in its long form when
-// it has one. Windows keeps it within MAX_PATH.
+// A Windows folder (GetWindowsDirectoryW, GetSystemWindowsDirectoryW) by its final path.
+// Windows keeps its name within MAX_PATH.
 Reading<std::wstring> WindowsFolder(UINT(WINAPI* call)(LPWSTR, UINT)) {
     std::wstring buffer(MAX_PATH, L'\0');
     const UINT length = call(buffer.data(), MAX_PATH);
@@ -103,8 +140,7 @@ Reading<std::wstring> WindowsFolder(UINT(WINAPI* call)(LPWSTR, UINT)) {
     if (length >= MAX_PATH)
         return FailedWith<std::wstring>(ERROR_INSUFFICIENT_BUFFER);
     buffer.resize(length);
-    Reading<std::wstring> longForm = LongForm(buffer);
-    return longForm.Read() ? longForm : ReadAs(std::move(buffer));
+    return FinalPathOf(buffer);
 }
 
 // exl.log in the folder, opened for reading with the sharing the archiver uses for it
@@ -158,6 +194,22 @@ Reading<std::wstring> ComputerNameWide() {
 
 } // namespace
 
+std::optional<DWORD> WindowStationFlags() noexcept {
+    // The station handle belongs to the process; it is not closed.
+    USEROBJECTFLAGS flags{};
+    if (!GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
+                                   nullptr))
+        return std::nullopt;
+    return flags.dwFlags;
+}
+
+std::wstring BackupClaimName(const FileIdentity& folder) {
+    wchar_t name[64]{};
+    swprintf(name, 64, L"Global\\stashrun.backup.%08lX.%08lX%08lX", folder.volumeSerial,
+             folder.indexHigh, folder.indexLow);
+    return name;
+}
+
 RunFacts GatherRunFacts() {
     RunFacts facts;
 
@@ -166,9 +218,9 @@ RunFacts GatherRunFacts() {
         clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L""); // default value
     facts.archiverWide = ArchiverValueWide();
     if (facts.archiverWide.Read()) {
-        const std::wstring path = UnquotedPath(facts.archiverWide.value->text);
-        if (IsFullPath(path))
-            facts.archiverFile = IdentityOf(StartedProgramPath(path));
+        facts.archiverPath = UnquotedPath(facts.archiverWide.value->text);
+        if (!facts.archiverPath.empty())
+            facts.archiverFile = IdentityOf(StartedProgramPath(facts.archiverPath));
     }
     facts.thisProgram = ThisProgram();
 
@@ -176,9 +228,14 @@ RunFacts GatherRunFacts() {
     facts.workDirAnsi = ReadCurrentDirAnsi();
     facts.workDirWide = ReadCurrentDirWide();
     if (facts.workDirWide.Read()) {
-        facts.workDirLong = LongForm(*facts.workDirWide.value);
-        if (facts.workDirLong.Read())
-            facts.workDirLong.value = WithTrailingBackslash(*facts.workDirLong.value);
+        // One open folder for its final path and for the claim on it.
+        const UniqueHandle folder = OpenForQuestions(*facts.workDirWide.value);
+        if (folder) {
+            facts.workDirFinal = FinalPath(folder.get());
+            facts.claim = ClaimFolder(folder.get());
+        } else {
+            facts.workDirFinal = FailedWith<std::wstring>(GetLastError());
+        }
         facts.listFile = ExclusionList(*facts.workDirWide.value, facts.listFileError);
     }
     facts.windowsDir = WindowsFolder(&GetWindowsDirectoryW);

@@ -5,13 +5,24 @@
 //
 // Several facts come in two forms: the one the ANSI ("A") calls give, which is what the
 // archiver would be handed, and the one the W calls give, the name as the system holds it.
+// The archiver's command line is made from the W forms (DecideRun, in one place): they are
+// the names that the reports show and that the decision compares. The A forms are read only
+// to be compared with them: a name is used only when its A form is the same, so that the
+// archiver, which reads its command line and folder through the A calls, is handed exactly
+// the names of the line (the check of each name against the code page, made once, in the
+// decision).
 
+#include "stashrun/Handles.h"
 #include "stashrun/Reading.h"
 
 #include <windows.h>
 
 #include <optional>
 #include <string>
+
+// The archiver's path is the default value of this key under HKEY_LOCAL_MACHINE.
+inline constexpr wchar_t kArchiverKeyPath[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
 
 // The default value of the archiver's application-path key through the W registry calls.
 struct RegistryValue {
@@ -32,6 +43,29 @@ struct FileIdentity {
     }
 };
 
+// The claim on the working folder that one backup run at a time holds: a named event in the
+// Global\ namespace, named after the folder's identity (BackupClaimName), so that every name
+// of the folder and every session (a scheduled task's session 0, a user's own) meets the same
+// one. The run that creates it keeps its one handle until it has started the archiver, which
+// inherits it (and no other handle), so that the event exists exactly while that archiver
+// runs. Asking "is a backup running?" and creating the event is one call, so the gathering
+// step takes the claim: nothing between asking and taking lets a second run in.
+enum class Claim {
+    NotTried,      // the working folder could not be opened, so it has no identity to claim
+    Taken,         // this run made the event: `event` owns it
+    HeldElsewhere, // the event exists: a backup of this folder is under way (for a run of
+                   // another account, whose event this run may not open, ERROR_ACCESS_DENIED)
+    Failed,        // the identity or the event could not be had: `error` says why
+};
+struct FolderClaim {
+    Claim state = Claim::NotTried;
+    DWORD error = ERROR_SUCCESS; // for Failed
+    UniqueHandle event;          // for Taken
+};
+
+// "Global\stashrun.backup.<volume serial>.<file index>", in hexadecimal digits.
+[[nodiscard]] std::wstring BackupClaimName(const FileIdentity& folder);
+
 // The exclusion list "exl.log" in the working folder, opened for reading the way the
 // archiver opens it and closed at once; never read.
 enum class ListFile {
@@ -47,16 +81,25 @@ struct RunFacts {
     Reading<RegistryValue> archiverWide; // failed: the key or value is there but unreadable
     std::wstring archiverAnsi; // clsRegister::LoadFromReg: empty both when there is nothing
                                // and when its read failed; archiverWide tells which
-    std::optional<FileIdentity> archiverFile; // the file that the start would run, when it
-                                              // opens; only for a full path
+    std::wstring archiverPath; // the W value as the path to start: UnquotedPath of its text
+    std::optional<FileIdentity> archiverFile; // the file that the start would run
+                                              // (StartedProgramPath), when it opens; of use
+                                              // only for a full path, which the decision
+                                              // asks for before it compares the file
     std::optional<FileIdentity> thisProgram;  // stashrun.exe's own file, when it opens
 
     // The working folder, and the Windows folders that it must not be.
-    Reading<std::wstring> workDirAnsi;      // GetCurrentDir: with one trailing backslash
+    Reading<std::wstring> workDirAnsi;      // GetCurrentDirectoryA, one trailing backslash
     Reading<std::wstring> workDirWide;      // GetCurrentDirectoryW, one trailing backslash
-    Reading<std::wstring> workDirLong;      // GetLongPathNameW of workDirWide
-    Reading<std::wstring> windowsDir;       // GetWindowsDirectoryW, then its long form
-    Reading<std::wstring> systemWindowsDir; // GetSystemWindowsDirectoryW, then its long form
+    // The folders as the file system knows them, whatever name reached them (a link, a
+    // drive letter mapped onto another folder, a short name, another drive's path to the
+    // same disk): each folder opened (FILE_FLAG_BACKUP_SEMANTICS, for its attributes only,
+    // sharing everything) and asked for its final path (GetFinalPathNameByHandleW,
+    // normalised, with its DOS drive: "\\?\C:\windows").
+    Reading<std::wstring> workDirFinal;     // of workDirWide
+    Reading<std::wstring> windowsDir;       // of GetWindowsDirectoryW
+    Reading<std::wstring> systemWindowsDir; // of GetSystemWindowsDirectoryW
+    FolderClaim claim;                      // on the folder that workDirFinal names
     ListFile listFile = ListFile::Unknown;
     DWORD listFileError = ERROR_SUCCESS; // for Refused: why it did not open
 
@@ -72,5 +115,12 @@ struct RunFacts {
     std::optional<DWORD> windowStationFlags;
 };
 
-// Reads every fact of the run from the system, in the order the run uses them.
+// UOI_FLAGS of the process's window station; nullopt when they cannot be read. (Read once
+// with the run's facts; the report of an unexpected failure reads them again.)
+[[nodiscard]] std::optional<DWORD> WindowStationFlags() noexcept;
+
+// Reads every fact of the run from the system, each once, the folder's claim with the other
+// facts of the folder. The reads are not in the order of the decision's checks
+// (mdlRunDecision.h gives that), and each fact is read whether the decision comes to it or
+// not.
 [[nodiscard]] RunFacts GatherRunFacts();

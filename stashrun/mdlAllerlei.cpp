@@ -88,7 +88,3 @@ bool IsSameOrInsideFolder(const std::wstring& path, const std::wstring& folder) 
         any = true;
     }
 }
-
-bool MayHoldShortNames(const std::wstring& path) {
-    return path.find(L'~') != std::wstring::npos;
-}

@@ -21,9 +21,5 @@ std::wstring GetCurrentDir();
 
 // Whether `path` is `folder` itself or lies inside it, by whole path components (C:\Windows2
 // is not inside C:\Windows), ignoring case as the file system does and any trailing or
-// doubled separators. Both are full paths in the same form: long names, not 8.3 short ones.
+// doubled separators. Both are full paths in the same form (final paths, GetFinalPathNameByHandleW).
 [[nodiscard]] bool IsSameOrInsideFolder(const std::wstring& path, const std::wstring& folder);
-
-// Whether a component of the path may be a generated 8.3 short name (PROGRA~1): only those
-// hold a tilde. A path without one names the same folder as its long form does.
-[[nodiscard]] bool MayHoldShortNames(const std::wstring& path);

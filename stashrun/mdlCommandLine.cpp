@@ -11,7 +11,6 @@ namespace {
 // (-ilogerr.log), leaving out what the list after -x@ names. The list's path follows
 // directly, so "-x@" and the path form one argument.
 constexpr wchar_t kSwitches[] = L" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s -x@";
-constexpr wchar_t kExclusionList[] = L"exl.log";
 constexpr wchar_t kFileMask[] = L"*.*";
 
 std::wstring Digits(unsigned value, size_t width) {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-// The archiver's path is the default value of this key under HKEY_LOCAL_MACHINE.
-inline constexpr wchar_t kArchiverKeyPath[] =
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
+// The archiver's exclusion list: a file of this name in the working folder, which the
+// command line hands to the archiver and which the run looks for before it starts one.
+inline constexpr wchar_t kExclusionList[] = L"exl.log";
 
 // "yyyy_mm_dd" of a clock reading, each part with leading zeros (2002_07_23).
 [[nodiscard]] std::wstring DateText(const SYSTEMTIME& time);
@@ -46,7 +46,7 @@ inline constexpr wchar_t kArchiverKeyPath[] =
 
 // The whole command line: the quoted archiver path, the fixed switches, the exclusion list
 // in the working directory, the archive name and the file mask. workDir ends in a
-// backslash (GetCurrentDir). The line holds exactly the quotes that it puts in: nullopt
+// backslash (as ReadCurrentDirWide gives it). The line holds exactly the quotes that it puts in: nullopt
 // when a piece holds a double quote of its own, which would end its argument early.
 [[nodiscard]] std::optional<std::wstring> ComposeCommandLine(const std::wstring& archiverPath,
                                                              const std::wstring& workDir,

@@ -1,182 +1,216 @@
 #include "stashrun/mdlFailureReport.h"
 
-#include "stashrun/mdlCommandLine.h"
+#include "stashrun/RunFacts.h"
 
-#include <initializer_list>
 #include <iterator>
-#include <string_view>
 
 namespace {
 
-// One text of many pieces, made in one go: the reports are long, and a chain of + would
-// make a string for every step.
-std::wstring Text(std::initializer_list<std::wstring_view> pieces) {
-    size_t size = 0;
-    for (const std::wstring_view piece : pieces)
-        size += piece.size();
-    std::wstring text;
-    text.reserve(size);
-    for (const std::wstring_view piece : pieces)
-        text += piece;
+// A report in its parts, in the order the text gives them:
+//
+//     No backup was made: <failed>
+//
+//     <nameIntro>
+//     <name>
+//     and Windows reported: <windowsSaid>     (or, without a name, a paragraph of its own)
+//
+//     <why>
+//
+//     <advice>, then start stashrun again.
+//
+// An empty part is left out with its paragraph.
+struct Report {
+    std::wstring failed = {};      // what failed: the first sentence
+    std::wstring nameIntro = {};   // introduces the name concerned, on a line of its own
+    std::wstring name = {};
+    std::wstring windowsSaid = {}; // what Windows reported
+    std::wstring why = {};         // why that stops the run
+    std::wstring advice = {};      // what to do
+    bool thenStartAgain = true; // whether the advice ends in ", then start stashrun again."
+};
+
+std::wstring Formatted(const Report& report) {
+    std::wstring text = L"No backup was made: " + report.failed;
+    if (!report.nameIntro.empty()) {
+        text += L"\n\n" + report.nameIntro + L"\n" + report.name;
+        if (!report.windowsSaid.empty())
+            text += L"\nand Windows reported: " + report.windowsSaid;
+    } else if (!report.windowsSaid.empty()) {
+        text += L"\n\nWindows reported: " + report.windowsSaid;
+    }
+    if (!report.why.empty())
+        text += L"\n\n" + report.why;
+    text += L"\n\n" + report.advice;
+    if (report.thenStartAgain)
+        text += L", then start stashrun again.";
     return text;
 }
 
-constexpr wchar_t kNoBackup[] = L"No backup was made: ";
-constexpr wchar_t kStartAgain[] = L", then start stashrun again.";
-constexpr wchar_t kKeyRoot[] = L"HKEY_LOCAL_MACHINE\\";
-constexpr wchar_t kNoListNoRun[] = L"WinRAR does not run without its exclusion list.\n\n";
+// The archiver's registry key, as the reports name it.
+std::wstring ArchiverKey() {
+    return std::wstring(L"HKEY_LOCAL_MACHINE\\") + kArchiverKeyPath;
+}
+
+// How the reports name each subject, and what they advise for it.
+struct SubjectWords {
+    const wchar_t* what;         // "folder to back up"
+    const wchar_t* notReadAdvice; // when it could not be read
+    const wchar_t* ansiAdvice;    // when only the ANSI call could not read it
+};
+
+SubjectWords WordsFor(Subject subject) {
+    switch (subject) {
+    case Subject::ArchiverValue:
+        return {L"archiver's registry value", L"Let the user who runs stashrun read the registry key",
+                L""};
+    case Subject::ArchiverPath:
+        return {L"archiver's path", L"", L"Check the default value of the registry key"};
+    case Subject::Folder:
+        return {L"folder to back up", L"Start stashrun in a folder that its user may open",
+                L"Give the folder a shorter path or a plain name"};
+    case Subject::FolderFinalPath:
+        return {L"final path of the folder to back up",
+                L"Start stashrun in a folder that its user may open", L""};
+    case Subject::FolderIdentity:
+        return {L"identity of the folder to back up",
+                L"Start stashrun in a folder on a local or network drive", L""};
+    case Subject::WindowsFolder:
+        return {L"Windows folder", L"Repair the Windows installation", L""};
+    case Subject::Computer:
+        return {L"computer's name", L"Check the computer's name in the System settings",
+                L"Give the computer a name of at most 15 characters"};
+    }
+    return {L"", L"", L""};
+}
+
+// The system's reason for a failure; a call that failed without saying why, or that gave
+// empty text where there must be some, has none of its own.
+std::wstring Reason(DWORD error) {
+    return error == ERROR_SUCCESS ? std::wstring(L"the answer was empty") : SystemErrorText(error);
+}
+
+constexpr wchar_t kRegistryNamesIt[] = L"The registry names it as";
+constexpr wchar_t kItIs[] = L"It is";
+constexpr wchar_t kNoListNoRun[] = L"WinRAR does not run without its exclusion list.";
 constexpr wchar_t kWhatToList[] = L"Create exl.log there: it may be empty; list backup_*.rar in "
                                   L"it, so that earlier backups are not packed again";
 
 // A registered path that stashrun will not start: what it is, the path, why not, and how
 // to set it right.
-std::wstring RefusedArchiverText(std::wstring_view what, std::wstring_view archiverPath,
-                                 std::wstring_view why) {
-    return Text({kNoBackup, what, L"\n\nThe registry names it as\n", archiverPath, L"\n\n", why,
-                 L"\n\nSet the default value of the registry key\n", kKeyRoot, kArchiverKeyPath,
-                 L"\nto the full path of WinRAR.exe", kStartAgain});
+Report RefusedArchiver(std::wstring failed, const std::wstring& path, std::wstring why) {
+    return {std::move(failed), kRegistryNamesIt, path, L"", std::move(why),
+            L"Set the default value of the registry key\n" + ArchiverKey() +
+                L"\nto the full path of WinRAR.exe"};
+}
+
+Report ReportOf(const Failure& failure) {
+    const SubjectWords words = WordsFor(failure.subject);
+    const std::wstring the = std::wstring(L"the ") + words.what;
+    const std::wstring& name = failure.name;
+    switch (failure.cause) {
+    case Cause::NotRegistered:
+        return {L"WinRAR is not registered on this computer.", L"", L"", L"",
+                L"stashrun looks for the archiver in the default value of the registry key\n" +
+                    ArchiverKey() + L"\nand found no path there.",
+                L"Install WinRAR (its setup writes that value), or set the value to the full "
+                L"path of WinRAR.exe"};
+    case Cause::NotPlainPath:
+        return {L"WinRAR is registered, but not as a plain path.", L"", L"", L"",
+                L"The default value of the registry key\n" + ArchiverKey() + L"\nis of type " +
+                    RegTypeName(failure.code) +
+                    L". stashrun takes the archiver's path only from a string value (REG_SZ) that "
+                    L"holds the path itself, without variables such as %ProgramFiles%.",
+                L"Set the value as a string (REG_SZ) to the full path of WinRAR.exe"};
+    case Cause::NotFullPath:
+        return RefusedArchiver(
+            L"the registered archiver path is not a full path.", name,
+            L"stashrun starts the archiver only by a full path, with its drive or network share "
+            L"(such as C:\\Program Files\\WinRAR\\WinRAR.exe): Windows would look for any other "
+            L"name first in stashrun's own folder and in the folder being backed up, where any "
+            L"file may lie.");
+    case Cause::BatchFile:
+        return RefusedArchiver(
+            L"the registered archiver is a batch file, not a program.", name,
+            L"Windows would run it through cmd.exe, which replaces %...% in the command line (a "
+            L"folder named %PATH% would become the search path). The archiver must be a "
+            L"program.");
+    case Cause::ArchiverIsThisProgram:
+        return RefusedArchiver(L"the registered archiver is stashrun itself.", name,
+                               L"Each run would start the next, without end.");
+    case Cause::NotStarted:
+        return {L"the archiver could not be started.", kRegistryNamesIt, name,
+                Reason(failure.code), L"",
+                L"Check that WinRAR is installed at that path, or correct the default value of "
+                L"the registry key\n" +
+                    ArchiverKey()};
+    case Cause::SystemInfoUnavailable:
+        return {L"the computer's name, which goes into the archive's name, could not be read.",
+                L"", L"", L"",
+                L"Reading the system information needs the Windows library Shlwapi.dll with its "
+                L"function DllGetVersion, and it is missing or damaged.",
+                L"Repair the Windows installation so that Shlwapi.dll is present in the system "
+                L"folder"};
+    case Cause::NotRead:
+        return {the + L" could not be read.", L"", L"", Reason(failure.code), L"",
+                words.notReadAdvice};
+    case Cause::NotReadThroughAnsi:
+        return {the + L" could not be read in the form that is handed to WinRAR (the ANSI call "
+                      L"gives nothing).",
+                kItIs, name, L"", L"", words.ansiAdvice};
+    case Cause::NameNotExact:
+        return {the + L" cannot be handed to WinRAR exactly.", kItIs, name, L"",
+                L"This version of Windows passes names to programs in its ANSI code page, which "
+                L"lacks some of these characters: WinRAR would be handed another name.",
+                L"Use a name of characters that the code page holds, or run stashrun on Windows "
+                L"10 version 1903 or later, which passes every name in UTF-8"};
+    case Cause::StrayQuote:
+        return {L"a double quote in " + the + L" would split WinRAR's command line.", kItIs, name,
+                L"",
+                L"The command line puts each name between double quotes, so none of them may "
+                L"hold one of its own.",
+                failure.subject == Subject::ArchiverPath
+                    ? L"Remove the double quote from the default value of the registry key\n" +
+                          ArchiverKey() + L"\n(one pair around the whole path is allowed)"
+                    : L"Rename the folder"};
+    case Cause::NotAFileName:
+        return {L"the computer's name cannot stand in the archive's name.", kItIs, name, L"",
+                L"It holds a character that no file name may hold (\\ / : * ? \" < > |), and "
+                L"WinRAR would be handed another name or command line.",
+                L"Rename the computer"};
+    case Cause::NoExclusionList:
+        return {L"there is no exl.log in\n" + name, L"", L"", L"", kNoListNoRun, kWhatToList};
+    case Cause::ExclusionListIsFolder:
+        return {L"exl.log in\n" + name + L"\nis a folder, not a file.", L"", L"", L"",
+                kNoListNoRun, std::wstring(L"Rename that folder. ") + kWhatToList};
+    case Cause::ExclusionListRefused:
+        return {L"exl.log in\n" + name + L"\ncannot be opened for reading.", L"", L"",
+                Reason(failure.code), kNoListNoRun,
+                L"Let the user who runs stashrun read exl.log, or close the program that locks "
+                L"it"};
+    case Cause::WindowsFolder:
+        return {L"stashrun was started in\n" + name + L"\na folder of Windows itself.", L"", L"",
+                L"", L"",
+                L"A scheduled task starts there when its \"Start in\" is empty: set \"Start in\" "
+                L"to the folder to back up"};
+    case Cause::BackupUnderWay:
+        return {L"a backup of\n" + name + L"\nis still being made.", L"", L"", L"",
+                L"An archiver that an earlier run of stashrun started for this folder has not "
+                L"finished yet; a second one would write into the same archive.",
+                L"Wait until it has finished (a scheduled task should repeat no more often than "
+                L"a backup takes)"};
+    case Cause::Unexpected:
+        break;
+    }
+    return {L"the run stopped on an unexpected error:\n" + name, L"", L"", L"", L"",
+            L"Start stashrun again; if this message comes back, pass its text on to whoever "
+            L"looks after this computer.",
+            false};
 }
 
 } // namespace
 
-std::wstring NotRegisteredText() {
-    return Text({kNoBackup,
-                 L"WinRAR is not registered on this computer.\n\n"
-                 L"stashrun looks for the archiver in the default value of the registry key\n",
-                 kKeyRoot, kArchiverKeyPath,
-                 L"\nand found no path there.\n\n"
-                 L"Install WinRAR (its setup writes that value), or set the value to the full "
-                 L"path of WinRAR.exe",
-                 kStartAgain});
-}
-
-std::wstring NotPlainPathText(DWORD type) {
-    return Text({kNoBackup,
-                 L"WinRAR is registered, but not as a plain path.\n\n"
-                 L"The default value of the registry key\n",
-                 kKeyRoot, kArchiverKeyPath, L"\nis of type ", RegTypeName(type),
-                 L". stashrun takes the archiver's path only from a string value (REG_SZ) that "
-                 L"holds the path itself, without variables such as %ProgramFiles%.\n\n"
-                 L"Set the value as a string (REG_SZ) to the full path of WinRAR.exe",
-                 kStartAgain});
-}
-
-std::wstring NotFullPathText(std::wstring_view archiverPath) {
-    return RefusedArchiverText(
-        L"the registered archiver path is not a full path.", archiverPath,
-        L"stashrun starts the archiver only by a full path, with its drive or network share "
-        L"(such as C:\\Program Files\\WinRAR\\WinRAR.exe): Windows would look for any other "
-        L"name first in stashrun's own folder and in the folder being backed up, where any file "
-        L"may lie.");
-}
-
-std::wstring NotStartedText(std::wstring_view archiverPath, std::wstring_view systemErrorText) {
-    return Text({kNoBackup, L"the archiver could not be started.\n\nThe registry names it as\n",
-                 archiverPath, L"\nand Windows reported: ", systemErrorText,
-                 L"\n\nCheck that WinRAR is installed at that path, or correct the default value "
-                 L"of the registry key\n",
-                 kKeyRoot, kArchiverKeyPath, kStartAgain});
-}
-
-std::wstring SystemInfoUnavailableText() {
-    return Text({kNoBackup,
-                 L"the computer's name, which goes into the archive's name, could not be "
-                 L"read.\n\n"
-                 L"Reading the system information needs the Windows library Shlwapi.dll with its "
-                 L"function DllGetVersion, and it is missing or damaged.\n\n"
-                 L"Repair the Windows installation so that Shlwapi.dll is present in the system "
-                 L"folder",
-                 kStartAgain});
-}
-
-std::wstring NameNotExactText(std::wstring_view what, std::wstring_view name) {
-    return Text({kNoBackup, L"the ", what, L" cannot be handed to WinRAR exactly.\n\nIt is\n", name,
-                 L"\n\nThis version of Windows passes names to programs in its ANSI code page, "
-                 L"which lacks some of these characters: WinRAR would be handed another "
-                 L"name.\n\n"
-                 L"Use a name of characters that the code page holds, or run stashrun on "
-                 L"Windows 10 version 1903 or later, which passes every name in UTF-8",
-                 kStartAgain});
-}
-
-std::wstring StrayQuoteText(std::wstring_view what, std::wstring_view name,
-                            std::wstring_view advice) {
-    return Text({kNoBackup, L"a double quote in the ", what,
-                 L" would split WinRAR's command line.\n\nIt is\n", name,
-                 L"\n\nThe command line puts each name between double quotes, so none of them "
-                 L"may hold one of its own.\n\n",
-                 advice, kStartAgain});
-}
-
-std::wstring RegisteredQuoteAdvice() {
-    return Text({L"Remove the double quote from the default value of the registry key\n", kKeyRoot,
-                 kArchiverKeyPath, L"\n(one pair around the whole path is allowed)"});
-}
-
-std::wstring BatchFileText(std::wstring_view archiverPath) {
-    return RefusedArchiverText(
-        L"the registered archiver is a batch file, not a program.", archiverPath,
-        L"Windows would run it through cmd.exe, which replaces %...% in the command line (a "
-        L"folder named %PATH% would become the search path). The archiver must be a program.");
-}
-
-std::wstring ArchiverIsThisProgramText(std::wstring_view archiverPath) {
-    return RefusedArchiverText(L"the registered archiver is stashrun itself.", archiverPath,
-                               L"Each run would start the next, without end.");
-}
-
-std::wstring NotAFileNameText(std::wstring_view computerName) {
-    return Text({kNoBackup, L"the computer's name cannot stand in the archive's name.\n\nIt is\n",
-                 computerName,
-                 L"\n\nIt holds a character that no file name may hold (\\ / : * ? \" < > |), and "
-                 L"WinRAR would be handed another name or command line.\n\nRename the computer",
-                 kStartAgain});
-}
-
-std::wstring NotReadText(std::wstring_view what, std::wstring_view reason,
-                         std::wstring_view advice) {
-    return Text({kNoBackup, L"the ", what, L" could not be read.\n\nWindows reported: ", reason,
-                 L"\n\n", advice, kStartAgain});
-}
-
-std::wstring NotReadThroughAnsiText(std::wstring_view what, std::wstring_view wideForm,
-                                    std::wstring_view advice) {
-    return Text({kNoBackup, L"the ", what,
-                 L" could not be read in the form that is handed to WinRAR (the ANSI call gives "
-                 L"nothing).\n\nIt is\n",
-                 wideForm, L"\n\n", advice, kStartAgain});
-}
-
-std::wstring NoExclusionListText(std::wstring_view workDir) {
-    return Text({kNoBackup, L"there is no exl.log in\n", workDir, L"\n\n", kNoListNoRun,
-                 kWhatToList, kStartAgain});
-}
-
-std::wstring ExclusionListIsFolderText(std::wstring_view workDir) {
-    return Text({kNoBackup, L"exl.log in\n", workDir, L"\nis a folder, not a file.\n\n",
-                 kNoListNoRun, L"Rename that folder. ", kWhatToList, kStartAgain});
-}
-
-std::wstring ExclusionListRefusedText(std::wstring_view workDir, std::wstring_view reason) {
-    return Text({kNoBackup, L"exl.log in\n", workDir,
-                 L"\ncannot be opened for reading.\n\nWindows reported: ", reason, L"\n\n",
-                 kNoListNoRun,
-                 L"Let the user who runs stashrun read exl.log, or close the program that locks it",
-                 kStartAgain});
-}
-
-std::wstring WindowsFolderText(std::wstring_view workDir) {
-    return Text({kNoBackup, L"stashrun was started in\n", workDir,
-                 L"\na folder of Windows itself.\n\n"
-                 L"A scheduled task starts there when its \"Start in\" is empty: set \"Start in\" "
-                 L"to the folder to back up",
-                 kStartAgain});
-}
-
-std::wstring UnexpectedFailureText(std::wstring_view what) {
-    return Text({kNoBackup, L"the run stopped on an unexpected error:\n", what,
-                 L"\n\nStart stashrun again; if this message comes back, pass its text on to "
-                 L"whoever looks after this computer."});
+std::wstring ReportText(const Failure& failure) {
+    return Formatted(ReportOf(failure));
 }
 
 std::wstring SystemErrorText(DWORD error) {
@@ -187,7 +221,7 @@ std::wstring SystemErrorText(DWORD error) {
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
         text.pop_back();
     const std::wstring code = L"error " + std::to_wstring(error);
-    return text.empty() ? code : Text({text, L" (", code, L")"});
+    return text.empty() ? code : text + L" (" + code + L")";
 }
 
 std::wstring RegTypeName(DWORD type) {
@@ -206,8 +240,4 @@ std::wstring RegTypeName(DWORD type) {
         L"REG_QWORD",
     };
     return type < std::size(kNames) ? kNames[type] : L"type " + std::to_wstring(type);
-}
-
-bool ShowsFailureBox(std::optional<DWORD> windowStationFlags) noexcept {
-    return windowStationFlags && (*windowStationFlags & WSF_VISIBLE) != 0;
 }

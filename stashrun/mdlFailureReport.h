@@ -1,71 +1,67 @@
 #pragma once
 // The report with which a failed run ends: a message box captioned "stashrun" that says
-// what failed and what the user can do about it. The texts, and the rule for when the box
-// is shown, are plain functions so that tests can read them; the run shows the box.
+// what failed and what the user can do about it. The decision (mdlRunDecision.h) says which
+// failure it found, as plain data (a Failure); every word of every report is in
+// mdlFailureReport.cpp, which turns a Failure into its text. The run shows the box.
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
-#include <string_view>
 
-// The system's own text for an error code, with the code ("error 5" alone where the
-// system has no text for it).
-[[nodiscard]] std::wstring SystemErrorText(DWORD error);
+// What a failure concerns, where the same kind of failure can concern several things. Each
+// has its own words in the report, and its own advice.
+enum class Subject {
+    ArchiverValue,   // the default value of the archiver's registry key
+    ArchiverPath,    // the path that value holds
+    Folder,          // the folder to back up
+    FolderFinalPath, // its final path
+    FolderIdentity,  // its identity on the disk, by which the run claims it
+    WindowsFolder,   // a Windows folder
+    Computer,        // the computer's name
+};
 
-[[nodiscard]] std::wstring NotRegisteredText();
-// The default value is there, but of another type than REG_SZ (say REG_EXPAND_SZ).
-[[nodiscard]] std::wstring NotPlainPathText(DWORD type);
-[[nodiscard]] std::wstring NotFullPathText(std::wstring_view archiverPath);
-[[nodiscard]] std::wstring NotStartedText(std::wstring_view archiverPath,
-                                          std::wstring_view systemErrorText);
-[[nodiscard]] std::wstring SystemInfoUnavailableText();
-// A name that the process's code page cannot carry: `what` says which ("folder to back
-// up"), `name` is the name as the system holds it.
-[[nodiscard]] std::wstring NameNotExactText(std::wstring_view what, std::wstring_view name);
-// A double quote of its own in a name that the command line puts between quotes: `what`
-// says which, `advice` where to remove it.
-[[nodiscard]] std::wstring StrayQuoteText(std::wstring_view what, std::wstring_view name,
-                                          std::wstring_view advice);
-// The advice for a stray quote in the registered value.
-[[nodiscard]] std::wstring RegisteredQuoteAdvice();
-// The archiver's path names a batch file, which Windows runs through cmd.exe.
-[[nodiscard]] std::wstring BatchFileText(std::wstring_view archiverPath);
-// The archiver's path names stashrun.exe itself: each run would start the next.
-[[nodiscard]] std::wstring ArchiverIsThisProgramText(std::wstring_view archiverPath);
-// The computer's name holds a character that a file name cannot (IsFileNamePart).
-[[nodiscard]] std::wstring NotAFileNameText(std::wstring_view computerName);
+// Why a run ends without a backup. The comment says what `name` and `code` hold.
+enum class Cause {
+    NotRegistered,         // no archiver path is registered
+    NotPlainPath,          // the value is there, of another type (code) than REG_SZ
+    NotFullPath,           // the registered path (name) is not a full path
+    BatchFile,             // it (name) names a batch file, which cmd.exe would run
+    ArchiverIsThisProgram, // it (name) names stashrun.exe itself: each run would start the next
+    NotStarted,            // it (name) could not be started (code: the system's error)
+    SystemInfoUnavailable, // Shlwapi.dll or its DllGetVersion is missing
+    NotRead,               // the subject could not be read (code: the system's error)
+    NotReadThroughAnsi,    // the W call read the subject (name), the ANSI call did not
+    NameNotExact,          // the code page cannot carry the subject's name (name)
+    StrayQuote,            // the subject's name (name) holds a double quote of its own
+    NotAFileName,          // the computer's name (name) holds a character no file name may
+    NoExclusionList,       // the working folder (name) has no exl.log
+    ExclusionListIsFolder, // its exl.log is a folder
+    ExclusionListRefused,  // its exl.log does not open for reading (code: why)
+    WindowsFolder,         // the working folder (name) is a Windows folder
+    BackupUnderWay,        // an archiver that an earlier run started there (name) still runs
+    Unexpected,            // anything else; name says what stopped the run
+};
 
-// A fact that could not be read: `what` names it ("computer's name"), `reason` is the
-// system's text for the failure (SystemErrorText), `advice` says what to look at.
-[[nodiscard]] std::wstring NotReadText(std::wstring_view what, std::wstring_view reason,
-                                       std::wstring_view advice);
-// A fact that the W call read and the ANSI call, which hands it to WinRAR, did not.
-[[nodiscard]] std::wstring NotReadThroughAnsiText(std::wstring_view what,
-                                                  std::wstring_view wideForm,
-                                                  std::wstring_view advice);
+struct Failure {
+    Cause cause = Cause::Unexpected;
+    Subject subject = Subject::Folder; // for NotRead, NotReadThroughAnsi, NameNotExact and
+                                       // StrayQuote
+    std::wstring name = {};            // the name concerned, as the system holds it
+    DWORD code = ERROR_SUCCESS;        // the system's error code, or the value's type
+};
 
-// The working folder has no exl.log, or one that is a folder, or one that does not open
-// for reading (`reason`: the system's text).
-[[nodiscard]] std::wstring NoExclusionListText(std::wstring_view workDir);
-[[nodiscard]] std::wstring ExclusionListIsFolderText(std::wstring_view workDir);
-[[nodiscard]] std::wstring ExclusionListRefusedText(std::wstring_view workDir,
-                                                    std::wstring_view reason);
-// The working folder is the Windows folder or lies inside it.
-[[nodiscard]] std::wstring WindowsFolderText(std::wstring_view workDir);
+// The report's text.
+[[nodiscard]] std::wstring ReportText(const Failure& failure);
 
-[[nodiscard]] std::wstring UnexpectedFailureText(std::wstring_view what);
 // The report when not even the text of the report can be made (no memory left): fixed, so
 // that showing it needs nothing more.
 inline constexpr wchar_t kFixedFailureText[] =
     L"No backup was made: the run stopped on an unexpected error (out of memory).\n\nStart "
     L"stashrun again; if this comes back, tell whoever looks after this computer.";
 
+// The system's own text for an error code, with the code ("error 5" alone where the
+// system has no text for it).
+[[nodiscard]] std::wstring SystemErrorText(DWORD error);
+
 // "REG_EXPAND_SZ" and so on; "type 42" for a number that names no type.
 [[nodiscard]] std::wstring RegTypeName(DWORD type);
-
-// Whether a failure is shown in a box, by the UOI_FLAGS of the process's window station
-// (nullopt when they could not be read). Only a visible station (WSF_VISIBLE) gets one: on
-// any other, as under a task that runs whether the user is logged on or not, nobody could
-// dismiss the box, and the run would never end with its status.
-[[nodiscard]] bool ShowsFailureBox(std::optional<DWORD> windowStationFlags) noexcept;

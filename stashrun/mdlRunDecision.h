@@ -1,12 +1,15 @@
 #pragma once
 // The rules of a backup run: from the facts that the run gathered (RunFacts.h), and from
 // nothing else, either the archiver's command line to start, or the failure to report with
-// the status to end with. Nothing here asks the system anything (it only borrows the system's
-// texts of error codes and its ordinal comparison of names), so every rule can be checked
+// the status to end with, and whether the report is shown. Nothing here asks the system
+// anything (it only borrows its ordinal comparison of names), so every rule can be checked
 // against a table of facts.
 
 #include "stashrun/ExitStatus.h"
 #include "stashrun/RunFacts.h"
+#include "stashrun/mdlFailureReport.h"
+
+#include <optional>
 
 #include <string>
 #include <variant>
@@ -17,15 +20,21 @@ struct StartArchiver {
     std::wstring commandLine;
 };
 
-// Start nothing; report the text (where somebody can see it) and end with the status.
+// Start nothing; report the failure (where somebody can see it) and end with the status.
 struct RunFailure {
     ExitStatus status;
-    std::wstring text;
+    Failure failure; // its report's text: ReportText
 };
 
 using RunDecision = std::variant<StartArchiver, RunFailure>;
 
 // The first failure among the facts, in the order the run uses them (the system information,
 // the archiver, the working folder, the computer's name, the Windows folder, the exclusion
-// list), or else the command line composed from them.
+// list, the folder's claim), or else the command line composed from them.
 [[nodiscard]] RunDecision DecideRun(const RunFacts& facts);
+
+// Whether a failure is shown in a box, by the UOI_FLAGS of the process's window station
+// (nullopt when they could not be read). Only a visible station (WSF_VISIBLE) gets one: on
+// any other, as under a task that runs whether the user is logged on or not, nobody could
+// dismiss the box, and the run would never end with its status.
+[[nodiscard]] bool ShowsFailureBox(std::optional<DWORD> windowStationFlags) noexcept;

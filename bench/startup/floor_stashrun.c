@@ -25,6 +25,24 @@ static int FileIdentityOf(const wchar_t* path, BY_HANDLE_FILE_INFORMATION* info)
     return got != 0;
 }
 
+/* A folder opened for questions only (a folder opens with FILE_FLAG_BACKUP_SEMANTICS). */
+static HANDLE OpenForQuestions(const wchar_t* path) {
+    return CreateFileW(path, FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+}
+
+/* The final path of a folder, as the launcher compares the working folder with Windows'. */
+static int FinalPathOf(const wchar_t* path, wchar_t* finalPath) {
+    HANDLE folder = OpenForQuestions(path);
+    if (folder == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD length = GetFinalPathNameByHandleW(folder, finalPath, MAX_PATH,
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(folder);
+    return length > 0 && length < MAX_PATH;
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     (void)instance;
     (void)previous;
@@ -66,20 +84,38 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 2;
     if (folder[length - 1] != '\\')
         lstrcatA(folder, "\\");
-    wchar_t folderW[MAX_PATH], longFolder[MAX_PATH], windows[MAX_PATH], systemWindows[MAX_PATH];
-    if (GetCurrentDirectoryW(MAX_PATH - 16, folderW) == 0 ||
-        GetLongPathNameW(folderW, longFolder, MAX_PATH) == 0)
+    wchar_t folderW[MAX_PATH], finalFolder[MAX_PATH], windows[MAX_PATH],
+        systemWindows[MAX_PATH];
+    if (GetCurrentDirectoryW(MAX_PATH - 16, folderW) == 0)
         return 4;
+    /* The working folder's final path and identity, and the claim named after it. */
+    HANDLE folderHandle = OpenForQuestions(folderW);
+    if (folderHandle == INVALID_HANDLE_VALUE)
+        return 4;
+    BY_HANDLE_FILE_INFORMATION folderInfo;
+    DWORD finalLength = GetFinalPathNameByHandleW(folderHandle, finalFolder, MAX_PATH,
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    BOOL identified = GetFileInformationByHandle(folderHandle, &folderInfo);
+    CloseHandle(folderHandle);
+    if (finalLength == 0 || finalLength >= MAX_PATH || !identified)
+        return 4;
+    wchar_t claimName[64];
+    swprintf(claimName, 64, L"Global\\stashrun.backup.%08lX.%08lX%08lX",
+             folderInfo.dwVolumeSerialNumber, folderInfo.nFileIndexHigh,
+             folderInfo.nFileIndexLow);
+    HANDLE claim = CreateEventW(NULL, TRUE, FALSE, claimName);
+    if (claim == NULL || GetLastError() == ERROR_ALREADY_EXISTS)
+        return 8;
     if (GetWindowsDirectoryW(windows, MAX_PATH) == 0 ||
         GetSystemWindowsDirectoryW(systemWindows, MAX_PATH) == 0)
         return 4;
-    GetLongPathNameW(windows, windows, MAX_PATH);
-    GetLongPathNameW(systemWindows, systemWindows, MAX_PATH);
+    if (!FinalPathOf(windows, windows) || !FinalPathOf(systemWindows, systemWindows))
+        return 4;
     const wchar_t* const windowsFolders[] = {windows, systemWindows};
     for (int i = 0; i < 2; ++i) {
         int n = (int)wcslen(windowsFolders[i]);
-        if ((int)wcslen(longFolder) >= n &&
-            CompareStringOrdinal(longFolder, n, windowsFolders[i], n, TRUE) == CSTR_EQUAL)
+        if ((int)wcslen(finalFolder) >= n &&
+            CompareStringOrdinal(finalFolder, n, windowsFolders[i], n, TRUE) == CSTR_EQUAL)
             return 7;
     }
     wchar_t list[MAX_PATH];
@@ -130,14 +166,28 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
              "\"backup_%04u_%02u_%02u @ %02uh by %s\" *.*",
              archiver, folder, now.wYear, now.wMonth, now.wDay, now.wHour, computer);
 
-    STARTUPINFOA startup;
-    ZeroMemory(&startup, sizeof startup);
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
-    startup.wShowWindow = SW_SHOWMINNOACTIVE;
-    PROCESS_INFORMATION started;
-    if (!CreateProcessA(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started))
+    /* The archiver inherits the claim and nothing else. */
+    SIZE_T listSize = 0;
+    InitializeProcThreadAttributeList(NULL, 1, 0, &listSize);
+    LPPROC_THREAD_ATTRIBUTE_LIST attributes = (LPPROC_THREAD_ATTRIBUTE_LIST)HeapAlloc(
+        GetProcessHeap(), 0, listSize);
+    if (attributes == NULL || !InitializeProcThreadAttributeList(attributes, 1, 0, &listSize) ||
+        !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &claim,
+                                   sizeof claim, NULL, NULL) ||
+        !SetHandleInformation(claim, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
         return 4;
+    STARTUPINFOEXA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
+    startup.StartupInfo.wShowWindow = SW_SHOWMINNOACTIVE;
+    startup.lpAttributeList = attributes;
+    PROCESS_INFORMATION started;
+    if (!CreateProcessA(NULL, line, NULL, NULL, TRUE, EXTENDED_STARTUPINFO_PRESENT, NULL, NULL,
+                        &startup.StartupInfo, &started))
+        return 4;
+    DeleteProcThreadAttributeList(attributes);
+    HeapFree(GetProcessHeap(), 0, attributes);
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     return 0;

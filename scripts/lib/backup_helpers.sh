@@ -44,7 +44,9 @@ restore_key() { # KEY FILE
     fi
 }
 
-# Runs stashrun.exe in directory DIR. When a message box captioned "stashrun" comes up, its
+# Runs stashrun.exe in directory DIR: a Unix path, or a Windows one (C:\...), which the run is
+# started in by that name (through cmd.exe's cd), so that a link or a mapped drive letter
+# stays the name the run sees; a Unix folder would reach it by its real path. When a message box captioned "stashrun" comes up, its
 # window id goes to BOX_SEEN and it is dismissed with Return (focus first, then a plain key:
 # a key sent with --window stays pressed and would dismiss the next box too). The exit
 # status goes to RUN_STATUS. A run that has not ended after 20 s is stopped.
@@ -53,7 +55,11 @@ RUN_STATUS=""
 run_stashrun() { # STASHRUN_EXE DIR
     local exe=$1 dir=$2 pid id tries=200
     BOX_SEEN=""
-    (cd "$dir" && exec wine "$exe") &
+    case $dir in
+    [A-Za-z]:\\*) # a Windows path: cmd.exe ends with the status of the program it ran last
+        (exec wine cmd /c "cd /d $dir && $(winepath -w "$exe" 2>/dev/null)") & ;;
+    *) (cd "$dir" && exec wine "$exe") & ;;
+    esac
     pid=$!
     while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
         if [ -z "$BOX_SEEN" ]; then

@@ -47,7 +47,31 @@ restore_keys() {
     restore_key "$OVERRIDES_KEY" "$SCRATCH/saved-overrides-key.reg"
     restore_key "$COMPUTER_KEY" "$SCRATCH/saved-computer-key.reg"
 }
-trap restore_keys EXIT
+
+# Other names of folders, made in the prefix as a user or an administrator makes them: links
+# in drive_c (C:\stashrun-e2e-links\...) and a drive letter mapped onto drive_c, as subst makes
+# one. Taken away again at the end, whatever happens.
+PREFIX=$(realpath "$WINEPREFIX")
+LINKS="$PREFIX/drive_c/stashrun-e2e-links"
+LINKS_WIN='C:\stashrun-e2e-links'
+ALIAS_DRIVE=""
+for letter in w v u t s r q p; do
+    [ -e "$PREFIX/dosdevices/$letter:" ] || { ALIAS_DRIVE=$letter; break; }
+done
+remove_aliases() {
+    rm -rf "$LINKS"
+    [ -z "$ALIAS_DRIVE" ] || rm -f "$PREFIX/dosdevices/$ALIAS_DRIVE:"
+}
+mkdir -p "$LINKS"
+ln -sfn ../windows "$LINKS/winlink"
+ln -sfn ../windows/system32 "$LINKS/sys32link"
+ln -sfn "$(realpath "$WORK")" "$LINKS/datalink" # an ordinary folder by another name
+[ -z "$ALIAS_DRIVE" ] || ln -sfn ../drive_c "$PREFIX/dosdevices/$ALIAS_DRIVE:"
+cleanup() {
+    restore_keys
+    remove_aliases
+}
+trap cleanup EXIT
 
 # The command line the archiver must see, for one archiver, folder, date text and hour text.
 expected_line() { # ARCHIVER_WIN WORK_WIN DATE HOUR
@@ -196,6 +220,84 @@ check "no archive in the system folder" \
 echo "started below the Windows folder, named in other letter case, no visible window station"
 expect_failure_unseen 7 'C:\WINDOWS\SYSTEM32\DRIVERS'
 
+# The Windows folder by every other name that reaches it: the final path decides.
+ALIASES=("$LINKS_WIN\\winlink" "$LINKS_WIN\\sys32link"
+    "Z:$(printf '%s' "$PREFIX/drive_c/windows" | tr / '\\')")
+[ -z "$ALIAS_DRIVE" ] || ALIASES+=("${ALIAS_DRIVE^^}:\\windows")
+for alias in "${ALIASES[@]}"; do
+    echo "started in the Windows folder by another name: $alias"
+    expect_failure 7 "$alias"
+    echo "the same, no visible window station"
+    expect_failure_unseen 7 "$alias"
+done
+check "no archive in the Windows folder" \
+    test -z "$(find "$PREFIX/drive_c/windows" -maxdepth 2 -name 'backup_*')"
+
+echo "an ordinary folder reached through a link is backed up, by that name"
+rm -f "$RECORD"
+STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$LINKS_WIN\\datalink"
+check "exit status 0" same "$RUN_STATUS" 0
+check "no message box" same "$BOX_SEEN" ""
+wait_for_line "$RECORD" finished 20
+check "started in the folder by the link's name" \
+    same "$(record_field "$RECORD" currentdir)" "$LINKS_WIN\\datalink"
+
+# --- one backup of a folder at a time -----------------------------------------------------
+# The stand-in is a Windows program, which inherits the run's claim on the folder and holds
+# it while it lingers. (The real engine, a Unix program started by Wine, holds no Windows
+# handle: rar_e2e.sh cannot show this.)
+starts() { grep -c '^commandline=' "$RECORD" 2>/dev/null || true; }
+finishes() { grep -cx finished "$RECORD" 2>/dev/null || true; }
+# Waits up to 20 s for the stand-ins to have recorded COUNT starts and FINISHED ends: a run
+# ends before the archiver it started has written its record.
+wait_for_record() { # COUNT FINISHED
+    local tries=200
+    while [ "$(starts)" -lt "$1" ] || [ "$(finishes)" -lt "$2" ]; do
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
+
+echo "a second run while the first run's archiver still works: status 8, nothing started"
+rm -f "$RECORD"
+STANDIN_LINGER_MS=15000 run_stashrun "$STASHRUN" "$WORK"
+check "the first run: exit status 0" same "$RUN_STATUS" 0
+run_stashrun "$STASHRUN" "$WORK"
+check "the second run: a message box captioned stashrun" test -n "$BOX_SEEN"
+check "the second run: exit status 8" same "$RUN_STATUS" 8
+echo "the same by another name of the folder (a link)"
+run_stashrun "$STASHRUN" "$LINKS_WIN\\datalink"
+check "exit status 8" same "$RUN_STATUS" 8
+echo "the same, no visible window station"
+status=0
+wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "$WORK_WIN" >/dev/null 2>&1 || status=$?
+check "ended without a box, exit status 8" same "$status" 8
+check "the first archiver still ran meanwhile" test -z "$(grep -x finished "$RECORD")"
+check "one archiver started" same "$(starts)" 1
+
+echo "once that archiver has ended, the next run starts one"
+check "the first archiver ended" wait_for_line "$RECORD" finished 30
+STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$WORK"
+check "exit status 0" same "$RUN_STATUS" 0
+wait_for_record 2 2
+check "a second archiver started" same "$(starts)" 2
+
+echo "two folders back up at the same time"
+OTHER_WORK="$SCRATCH/Another Folder"
+mkdir -p "$OTHER_WORK"
+cp "$WORK/exl.log" "$OTHER_WORK/"
+rm -f "$RECORD"
+STANDIN_LINGER_MS=8000 run_stashrun "$STASHRUN" "$WORK"
+check "the first folder's run: exit status 0" same "$RUN_STATUS" 0
+STANDIN_LINGER_MS=8000 run_stashrun "$STASHRUN" "$OTHER_WORK"
+check "the other folder's run: exit status 0, no box" same "$RUN_STATUS/$BOX_SEEN" "0/"
+wait_for_record 2 0
+check "two archivers running at once" same "$(starts)/$(finishes)" "2/0"
+check "one in each folder" same "$(sed -n 's/^currentdir=//p' "$RECORD" | sort | tr '\n' '|')" \
+    "$(printf '%s\n' "$(winepath -w "$OTHER_WORK" 2>/dev/null)" "$WORK_WIN" | sort | tr '\n' '|')"
+check "both ended" wait_for_record 2 2
+
 echo "archiver registered as a batch file"
 BATCH="$ARCHIVER_DIR/archiver.cmd"
 printf '@echo commandline=%%* >> "%s"\r\n' "$(winepath -w "$RECORD" 2>/dev/null)" >"$BATCH"
@@ -232,7 +334,7 @@ registered "$ARCHIVER_WIN" &&
 
 echo "registry after the test: as before"
 trap - EXIT
-restore_keys
+cleanup
 present_as_before() { # KEY FILE
     local was=no is=no
     [ -f "$2" ] && was=yes

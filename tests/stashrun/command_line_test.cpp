@@ -162,16 +162,16 @@ TEST(IsSameOrInsideFolder, ComparesWholeComponentsIgnoringCase) {
         {L"D:\\Windows\\", L"C:\\Windows", false},
         {L"C:\\Data\\Windows\\", L"C:\\Windows", false},
         {L"C:\\Data\\", L"", false},
+        // Final paths, as GetFinalPathNameByHandleW gives them.
+        {L"\\\\?\\C:\\windows", L"\\\\?\\C:\\windows", true},
+        {L"\\\\?\\C:\\windows\\system32", L"\\\\?\\C:\\WINDOWS", true},
+        {L"\\\\?\\C:\\windows2", L"\\\\?\\C:\\windows", false},
+        {L"\\\\?\\D:\\windows", L"\\\\?\\C:\\windows", false},
+        {L"\\\\?\\UNC\\server\\share\\windows", L"\\\\?\\C:\\windows", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSameOrInsideFolder(c.path, c.folder), c.inside)
             << Narrow(c.path) << " in " << Narrow(c.folder);
-}
-
-TEST(MayHoldShortNames, OnlyATildeMarksAGeneratedShortName) {
-    EXPECT_TRUE(MayHoldShortNames(L"C:\\PROGRA~1\\"));
-    EXPECT_TRUE(MayHoldShortNames(L"C:\\WINDOW~1\\SYSTEM32\\"));
-    EXPECT_FALSE(MayHoldShortNames(L"C:\\Program Files\\"));
 }
 
 TEST(WithTrailingBackslash, AppendsExactlyOneBackslash) {

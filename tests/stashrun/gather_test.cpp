@@ -59,7 +59,7 @@ class InScratchDirectory : public testing::Test {
 RunFacts GatheredWithAnArchiver() {
     RunFacts facts = GatherRunFacts();
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, L"C:\\WinRAR\\WinRAR.exe"});
-    facts.archiverAnsi = L"C:\\WinRAR\\WinRAR.exe";
+    facts.archiverAnsi = facts.archiverPath = L"C:\\WinRAR\\WinRAR.exe";
     facts.archiverFile.reset();
     return facts;
 }
@@ -76,18 +76,29 @@ TEST_F(InScratchDirectory, CurrentDirAtADriveRootGetsNoSecondBackslash) {
     EXPECT_EQ(GetCurrentDir(), L"C:\\");
 }
 
+// The final path as GetFinalPathNameByHandleW gives it, compared without case: the file
+// system may spell a name otherwise than the path that reached it.
+void ExpectFinalPath(const Reading<std::wstring>& finalPath, const std::wstring& folder) {
+    ASSERT_TRUE(finalPath.Read()) << "error " << finalPath.error;
+    const std::wstring expected = L"\\\\?\\" + folder;
+    EXPECT_EQ(CompareStringOrdinal(finalPath.value->c_str(), -1, expected.c_str(), -1, TRUE),
+              CSTR_EQUAL)
+        << Narrow(*finalPath.value) << " is not " << Narrow(expected);
+}
+
 TEST_F(InScratchDirectory, TheFolderComesInThreeFormsAndTheOtherFactsAreRead) {
     MakeList();
     const RunFacts facts = GatherRunFacts();
     const std::wstring folder = scratch_ + L"\\";
     EXPECT_EQ(facts.workDirAnsi.value, folder);
     EXPECT_EQ(facts.workDirWide.value, folder);
-    EXPECT_EQ(facts.workDirLong.value, folder);
+    ExpectFinalPath(facts.workDirFinal, scratch_);
     EXPECT_EQ(facts.listFile, ListFile::Openable);
+    EXPECT_EQ(facts.claim.state, Claim::Taken);
 
     wchar_t windows[MAX_PATH]{};
     ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
-    EXPECT_EQ(facts.windowsDir.value, std::wstring(windows));
+    ExpectFinalPath(facts.windowsDir, windows);
     EXPECT_TRUE(facts.systemWindowsDir.Read());
     EXPECT_TRUE(facts.systemInfoAvailable);
     ASSERT_TRUE(facts.computerWide.Read());
@@ -139,12 +150,7 @@ TEST_F(InScratchDirectory, TheSystemFolderIsAWindowsFolderUnderAnyName) {
         SCOPED_TRACE(Narrow(folder));
         ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
         const RunFacts facts = GatheredWithAnArchiver();
-        ASSERT_TRUE(facts.workDirLong.Read());
-        const std::wstring expected = WithTrailingBackslash(system);
-        EXPECT_EQ(
-            CompareStringOrdinal(facts.workDirLong.value->c_str(), -1, expected.c_str(), -1, TRUE),
-            CSTR_EQUAL)
-            << Narrow(*facts.workDirLong.value); // the long form may spell the case otherwise
+        ExpectFinalPath(facts.workDirFinal, system);
         const RunDecision decision = DecideRun(facts);
         const RunFailure* failure = std::get_if<RunFailure>(&decision);
         ASSERT_NE(failure, nullptr);
@@ -152,7 +158,7 @@ TEST_F(InScratchDirectory, TheSystemFolderIsAWindowsFolderUnderAnyName) {
     }
 }
 
-TEST_F(InScratchDirectory, AShortNameOfTheFolderHasItsLongFormRead) {
+TEST_F(InScratchDirectory, AShortNameOfTheFolderHasTheFinalPathOfItsLongName) {
     wchar_t shortForm[MAX_PATH]{};
     ASSERT_NE(GetShortPathNameW(scratch_.c_str(), shortForm, MAX_PATH), 0u);
     if (scratch_ == shortForm)
@@ -160,13 +166,92 @@ TEST_F(InScratchDirectory, AShortNameOfTheFolderHasItsLongFormRead) {
     ASSERT_TRUE(SetCurrentDirectoryW(shortForm));
     const RunFacts facts = GatherRunFacts();
     EXPECT_EQ(facts.workDirWide.value, WithTrailingBackslash(shortForm));
-    EXPECT_EQ(facts.workDirLong.value, scratch_ + L"\\");
+    ExpectFinalPath(facts.workDirFinal, scratch_);
+}
+
+// One claim per folder, whatever name reaches it; another folder has its own.
+TEST_F(InScratchDirectory, TheClaimIsOnePerFolderAndEndsWithItsHolder) {
+    const std::wstring other = scratch_ + L"\\other folder";
+    ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+    {
+        const RunFacts first = GatherRunFacts();
+        ASSERT_EQ(first.claim.state, Claim::Taken);
+        EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere);
+        wchar_t shortForm[MAX_PATH]{};
+        ASSERT_NE(GetShortPathNameW(scratch_.c_str(), shortForm, MAX_PATH), 0u);
+        ASSERT_TRUE(SetCurrentDirectoryW(shortForm));
+        EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere) << "by its short name";
+        ASSERT_TRUE(SetCurrentDirectoryW(other.c_str()));
+        EXPECT_EQ(GatherRunFacts().claim.state, Claim::Taken) << "another folder meanwhile";
+        ASSERT_TRUE(SetCurrentDirectoryW(scratch_.c_str()));
+    }
+    EXPECT_EQ(GatherRunFacts().claim.state, Claim::Taken) << "once the first holder is gone";
+    RemoveDirectoryW(other.c_str());
+}
+
+// The claim is the named event of the folder's identity, in the Global namespace.
+TEST_F(InScratchDirectory, TheClaimIsNamedAfterTheFoldersIdentity) {
+    const HANDLE opened = CreateFileW(scratch_.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(opened, INVALID_HANDLE_VALUE);
+    const UniqueHandle folder{opened};
+    BY_HANDLE_FILE_INFORMATION info{};
+    ASSERT_TRUE(GetFileInformationByHandle(folder.get(), &info));
+    const std::wstring name = BackupClaimName(
+        FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow});
+    EXPECT_EQ(name.rfind(L"Global\\stashrun.backup.", 0), 0u) << Narrow(name);
+    const UniqueHandle squatter{CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
+    ASSERT_TRUE(squatter);
+    EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere)
+        << "an event of that name, whoever made it, holds the folder";
 }
 
 TEST_F(InScratchDirectory, StartOfAPathNamingNoProgramGivesTheSystemsError) {
     const std::wstring missing = scratch_ + L"\\no archiver here.exe";
-    EXPECT_EQ(RealRunActions().StartProcess(L"\"" + missing + L"\" a *.*"),
+    const RunFacts facts = GatherRunFacts();
+    ASSERT_EQ(facts.claim.state, Claim::Taken);
+    EXPECT_EQ(RealRunActions().StartProcess(L"\"" + missing + L"\" a *.*", facts.claim.event.get()),
               static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// The real start under Wine, with the stand-in archiver (a Windows program that lingers): it
+// inherits the claim and holds it until it ends, and inherits no other handle, not even an
+// inheritable one of the starting process (PROC_THREAD_ATTRIBUTE_HANDLE_LIST).
+TEST_F(InScratchDirectory, TheArchiverInheritsTheClaimAndNoOtherHandle) {
+    wchar_t module[MAX_PATH]{};
+    ASSERT_NE(GetModuleFileNameW(nullptr, module, MAX_PATH), 0u);
+    std::wstring standin = module;
+    standin = standin.substr(0, standin.find_last_of(L'\\') + 1) + L"stashrun_standin.exe";
+    const std::wstring archiver = scratch_ + L"\\archiver.exe";
+    ASSERT_TRUE(CopyFileW(standin.c_str(), archiver.c_str(), TRUE)) << Narrow(standin);
+    constexpr wchar_t kOtherName[] = L"stashrun.gather-test.not-for-the-archiver";
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    UniqueHandle other{CreateEventW(&inheritable, TRUE, FALSE, kOtherName)};
+    ASSERT_TRUE(other);
+
+    RunFacts facts = GatherRunFacts();
+    ASSERT_EQ(facts.claim.state, Claim::Taken);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"STANDIN_LINGER_MS", L"2000"));
+    const DWORD started =
+        RealRunActions().StartProcess(L"\"" + archiver + L"\"", facts.claim.event.get());
+    SetEnvironmentVariableW(L"STANDIN_LINGER_MS", nullptr);
+    ASSERT_EQ(started, static_cast<DWORD>(ERROR_SUCCESS));
+    facts.claim.event.reset();
+    other.reset();
+
+    EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere) << "the archiver holds it";
+    EXPECT_FALSE(UniqueHandle{OpenEventW(SYNCHRONIZE, FALSE, kOtherName)})
+        << "the archiver inherited a handle that was not in its list";
+    Claim after = Claim::HeldElsewhere;
+    for (int tries = 0; tries < 100 && after == Claim::HeldElsewhere; ++tries) {
+        Sleep(100);
+        after = GatherRunFacts().claim.state;
+    }
+    EXPECT_EQ(after, Claim::Taken) << "the claim ends with the archiver";
+    for (int tries = 0; tries < 50 && !DeleteFileW(archiver.c_str()); ++tries)
+        Sleep(100);
+    DeleteFileW((scratch_ + L"\\archiver-record.txt").c_str());
 }
 
 TEST_F(InScratchDirectory, ACommandLineTheCodePageCannotCarryIsNeverHandedOn) {
@@ -175,7 +260,8 @@ TEST_F(InScratchDirectory, ACommandLineTheCodePageCannotCarryIsNeverHandedOn) {
     const std::wstring line = L"\"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\" a *.*";
     if (ToAnsiName(line))
         GTEST_SKIP() << "this code page (" << GetACP() << ") carries Cyrillic";
-    EXPECT_EQ(RealRunActions().StartProcess(line),
+    const RunFacts facts = GatherRunFacts();
+    EXPECT_EQ(RealRunActions().StartProcess(line, facts.claim.event.get()),
               static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
 }
 
@@ -198,7 +284,7 @@ TEST_F(InScratchDirectory, AFolderTheCodePageCannotNameIsRefusedByItsRealName) {
     const RunFailure* failure = std::get_if<RunFailure>(&decision);
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->status, ExitStatus::NameNotExact);
-    EXPECT_NE(failure->text.find(L"\n" + folder + L"\\\n"), std::wstring::npos);
+    EXPECT_NE(ReportText(failure->failure).find(L"\n" + folder + L"\\\n"), std::wstring::npos);
 }
 
 } // namespace

@@ -7,6 +7,11 @@
 # engine comes from RAR_ROOT/usr/bin/rar, fetched by FETCH_SCRIPT when it is not there yet;
 # where it cannot be fetched, the test says why and ends with 77, which CTest counts as
 # skipped. The archiver key is saved first and put back at the end, whatever happens.
+#
+# One backup of a folder at a time cannot be shown here: the run's claim on the folder lives
+# as long as the archiver holds its handle, and the engine, a Unix program that Wine starts,
+# holds no Windows handle, so the claim ends with stashrun. backup_e2e.sh shows it with the
+# stand-in, a Windows program.
 set -uo pipefail
 
 STASHRUN=$(realpath "$1")

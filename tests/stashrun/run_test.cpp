@@ -3,11 +3,13 @@
 // step over substitute actions: what is started, and when the report shows a box.
 
 #include "stashrun/Form1.h"
+#include "stashrun/mdlCommandLine.h"
 #include "stashrun/mdlFailureReport.h"
 #include "stashrun/mdlRunDecision.h"
 
 #include "ClockReading.h"
 #include "TestText.h"
+#include "tests/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +30,15 @@ RunFacts GoodFacts() {
     RunFacts facts;
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, kArchiver});
     facts.archiverAnsi = kArchiver;
+    facts.archiverPath = kArchiver;
     facts.archiverFile = FileIdentity{0x1234, 0, 10};
     facts.thisProgram = FileIdentity{0x1234, 0, 20};
     facts.workDirAnsi = ReadAs<std::wstring>(kWorkDir);
     facts.workDirWide = ReadAs<std::wstring>(kWorkDir);
-    facts.workDirLong = ReadAs<std::wstring>(kWorkDir);
-    facts.windowsDir = ReadAs<std::wstring>(L"C:\\Windows");
-    facts.systemWindowsDir = ReadAs<std::wstring>(L"C:\\Windows");
+    facts.workDirFinal = ReadAs<std::wstring>(L"\\\\?\\D:\\My Data");
+    facts.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Windows");
+    facts.systemWindowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Windows");
+    facts.claim.state = Claim::Taken;
     facts.listFile = ListFile::Openable;
     facts.clock = At(2002, 7, 23, 8, 15);
     facts.systemInfoAvailable = true;
@@ -44,14 +48,17 @@ RunFacts GoodFacts() {
     return facts;
 }
 
-// The working folder in all three forms, as the system would give it.
-void WorkIn(RunFacts& facts, const std::wstring& folder) {
-    facts.workDirAnsi = facts.workDirWide = facts.workDirLong = ReadAs(folder);
+// The working folder by the name it was started in, and by its final path.
+void WorkIn(RunFacts& facts, const std::wstring& folder, const std::wstring& finalPath) {
+    facts.workDirAnsi = facts.workDirWide = ReadAs(folder);
+    facts.workDirFinal = ReadAs(finalPath);
 }
 
+// The value as the gathering step reads it, in both forms and as the path to start.
 void RegisterArchiver(RunFacts& facts, const std::wstring& value) {
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, value});
     facts.archiverAnsi = value;
+    facts.archiverPath = UnquotedPath(value);
 }
 
 constexpr wchar_t kExpectedLine[] =
@@ -61,7 +68,7 @@ constexpr wchar_t kExpectedLine[] =
 std::wstring LineOf(const RunDecision& decision) {
     const StartArchiver* start = std::get_if<StartArchiver>(&decision);
     if (!start) {
-        ADD_FAILURE() << "refused: " << Narrow(std::get<RunFailure>(decision).text);
+        ADD_FAILURE() << "refused: " << Narrow(ReportText(std::get<RunFailure>(decision).failure));
         return {};
     }
     return start->commandLine;
@@ -82,9 +89,11 @@ TEST(DecideRun, StartsTheLineComposedFromTheFacts) {
         {"the archiver's file could not be opened: the start will tell",
          [](RunFacts& f) { f.archiverFile.reset(); }},
         {"a folder beside the Windows folder, not in it",
-         [](RunFacts& f) { f.windowsDir = f.systemWindowsDir = ReadAs<std::wstring>(L"D:\\My"); }},
-        {"a long form that cannot be read, of a folder that holds no short name",
-         [](RunFacts& f) { f.workDirLong = FailedWith<std::wstring>(ERROR_ACCESS_DENIED); }},
+         [](RunFacts& f) {
+             f.windowsDir = f.systemWindowsDir = ReadAs<std::wstring>(L"\\\\?\\D:\\My");
+         }},
+        {"an ordinary folder reached through a link: its final path decides",
+         [](RunFacts& f) { f.workDirFinal = ReadAs<std::wstring>(L"\\\\?\\E:\\Shared\\Data"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,15 +141,14 @@ void ExpectRefusals(const std::vector<RefusalCase>& cases) {
         const RunFailure* failure = std::get_if<RunFailure>(&decision);
         ASSERT_NE(failure, nullptr)
             << "started: " << Narrow(std::get<StartArchiver>(decision).commandLine);
-        EXPECT_EQ(failure->status, c.status) << Narrow(failure->text);
+        const std::wstring text = ReportText(failure->failure);
+        EXPECT_EQ(failure->status, c.status) << Narrow(text);
         for (const std::wstring& part : c.textHolds)
-            EXPECT_NE(failure->text.find(part), std::wstring::npos)
-                << "lacks: " << Narrow(part) << "\n"
-                << Narrow(failure->text);
+            EXPECT_NE(text.find(part), std::wstring::npos) << "lacks: " << Narrow(part) << "\n"
+                                                           << Narrow(text);
         for (const std::wstring& part : c.textLacks)
-            EXPECT_EQ(failure->text.find(part), std::wstring::npos)
-                << "holds: " << Narrow(part) << "\n"
-                << Narrow(failure->text);
+            EXPECT_EQ(text.find(part), std::wstring::npos) << "holds: " << Narrow(part) << "\n"
+                                                           << Narrow(text);
     }
 }
 
@@ -215,9 +223,19 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
          ExitStatus::ArchiverNotStarted,
          {L"stashrun itself", L"\nC:\\Tools\\WinRAR.exe\n", kKey},
          {}},
+        {"archiver path that the code page cannot carry: named by its real name",
+         [](RunFacts& f) {
+             RegisterArchiver(f, L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe");
+             f.archiverAnsi = L"C:\\?????\\WinRAR.exe";
+         },
+         ExitStatus::NameNotExact,
+         {L"archiver's path", L"\nC:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\n"},
+         {L"C:\\?????\\WinRAR.exe"}},
     });
 }
 
+// Where the code page cannot carry a name (an older Windows), the ANSI call gives another
+// one than the W call: the run starts nothing and names the real one, never the converted.
 TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExactly) {
     ExpectRefusals({
         {"system information unavailable",
@@ -281,112 +299,89 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          ExitStatus::NameNotExact,
          {L"\nA:B\n"},
          {}},
-    });
-}
-
-// Where the code page cannot carry a name (an older Windows), the ANSI call gives another
-// one than the W call. The run starts nothing and names the real one, never the converted.
-TEST(DecideRun, ANameThatTheAnsiCallGivesOtherwiseIsRefusedByItsRealName) {
-    const std::wstring cyrillicDir = L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\";
-    const std::wstring fullwidthDir = L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\";
-    const std::wstring cyrillicArchiver = L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe";
-    const std::wstring cyrillicComputer = L"\x0410\x0420\x0425\x0418\x0412";
-    const struct {
-        const char* name;
-        Change change;
-        std::wstring what;
-        std::wstring real;
-        std::wstring converted;
-    } cases[] = {
-        {"working folder",
+        {"working folder that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
              f.workDirAnsi = ReadAs<std::wstring>(L"C:\\data\\?????\\");
-             f.workDirWide = f.workDirLong =
-                 ReadAs<std::wstring>(L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\");
+             f.workDirWide = ReadAs<std::wstring>(L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\");
          },
-         L"folder to back up", cyrillicDir, L"C:\\data\\?????\\"},
+         ExitStatus::NameNotExact,
+         {L"folder to back up", L"\nC:\\data\\\x0410\x0440\x0445\x0438\x0432\\\n"},
+         {L"C:\\data\\?????\\"}},
         {"working folder of fullwidth letters, best-fitted to ASCII",
          [](RunFacts& f) {
              f.workDirAnsi = ReadAs<std::wstring>(L"C:\\data\\work\\");
-             f.workDirWide = f.workDirLong =
-                 ReadAs<std::wstring>(L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\");
+             f.workDirWide = ReadAs<std::wstring>(L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\");
          },
-         L"folder to back up", fullwidthDir, L"C:\\data\\work\\"},
-        {"archiver path",
-         [](RunFacts& f) {
-             f.archiverAnsi = L"C:\\?????\\WinRAR.exe";
-             f.archiverWide = ReadAs(
-                 RegistryValue{true, REG_SZ, L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe"});
-         },
-         L"archiver's path", cyrillicArchiver, L"C:\\?????\\WinRAR.exe"},
-        {"computer name",
+         ExitStatus::NameNotExact,
+         {L"folder to back up", L"\nC:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\\n"},
+         {L"C:\\data\\work\\"}},
+        {"computer name that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
              f.computerAnsi = L"?????";
              f.computerWide = ReadAs<std::wstring>(L"\x0410\x0420\x0425\x0418\x0412");
          },
-         L"computer's name", cyrillicComputer, L"?????"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunFacts facts = GoodFacts();
-        c.change(facts);
-        const RunDecision decision = DecideRun(facts);
-        const RunFailure* failure = std::get_if<RunFailure>(&decision);
-        ASSERT_NE(failure, nullptr);
-        EXPECT_EQ(failure->status, ExitStatus::NameNotExact);
-        EXPECT_NE(failure->text.find(c.what), std::wstring::npos);
-        EXPECT_NE(failure->text.find(L"\n" + c.real + L"\n"), std::wstring::npos);
-        EXPECT_EQ(failure->text.find(c.converted), std::wstring::npos);
-    }
+         ExitStatus::NameNotExact,
+         {L"computer's name", L"\n\x0410\x0420\x0425\x0418\x0412\n"},
+         {L"?????"}},
+    });
 }
 
-TEST(DecideRun, NeverBacksUpWindowsItself) {
+TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
     const std::wstring windowsText = L"a folder of Windows itself";
     const std::wstring startIn = L"\"Start in\"";
     ExpectRefusals({
         {"the system folder, where a task with an empty \"Start in\" starts",
-         [](RunFacts& f) { WorkIn(f, L"C:\\windows\\system32\\"); },
+         [](RunFacts& f) { WorkIn(f, L"C:\\windows\\system32\\", L"\\\\?\\C:\\windows\\system32"); },
          ExitStatus::WindowsFolder,
          {L"\nC:\\windows\\system32\\\n", windowsText, startIn},
          {}},
-        {"the Windows folder itself, in capitals",
-         [](RunFacts& f) { WorkIn(f, L"C:\\WINDOWS\\"); },
+        {"the Windows folder itself, its final path in capitals",
+         [](RunFacts& f) { WorkIn(f, L"C:\\WINDOWS\\", L"\\\\?\\C:\\WINDOWS"); },
          ExitStatus::WindowsFolder,
          {windowsText},
          {}},
-        {"by its short name: the long form decides, the report names the folder as started",
-         [](RunFacts& f) {
-             f.workDirAnsi = f.workDirWide = ReadAs<std::wstring>(L"C:\\WINDOW~1\\SYSTEM32\\");
-             f.workDirLong = ReadAs<std::wstring>(L"C:\\Windows\\System32\\");
-         },
+        // The aliases by which the Windows folder was packed before: each one's final path
+        // is the Windows folder's, and the report names the folder as it was started.
+        {"by its short name",
+         [](RunFacts& f) { WorkIn(f, L"C:\\WINDOW~1\\SYSTEM32\\", L"\\\\?\\C:\\windows\\system32"); },
          ExitStatus::WindowsFolder,
-         {L"\nC:\\WINDOW~1\\SYSTEM32\\\n"},
+         {L"\nC:\\WINDOW~1\\SYSTEM32\\\n", windowsText},
+         {}},
+        {"through a symbolic link (or a junction)",
+         [](RunFacts& f) { WorkIn(f, L"C:\\links\\winlink\\", L"\\\\?\\C:\\windows"); },
+         ExitStatus::WindowsFolder,
+         {L"\nC:\\links\\winlink\\\n", windowsText},
+         {}},
+        {"through a drive letter mapped onto the system drive",
+         [](RunFacts& f) { WorkIn(f, L"W:\\windows\\", L"\\\\?\\C:\\windows"); },
+         ExitStatus::WindowsFolder,
+         {L"\nW:\\windows\\\n"},
          {}},
         {"inside the system's Windows folder where the user's is another (terminal server)",
          [](RunFacts& f) {
-             f.windowsDir = ReadAs<std::wstring>(L"C:\\Users\\ann\\WINDOWS");
-             WorkIn(f, L"C:\\Windows\\Temp\\");
+             f.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Users\\ann\\WINDOWS");
+             WorkIn(f, L"C:\\Windows\\Temp\\", L"\\\\?\\C:\\Windows\\Temp");
          },
          ExitStatus::WindowsFolder,
          {windowsText},
          {}},
         {"in the system folder without exl.log: the Windows folder is the cause",
          [](RunFacts& f) {
-             WorkIn(f, L"C:\\Windows\\System32\\");
+             WorkIn(f, L"C:\\Windows\\System32\\", L"\\\\?\\C:\\Windows\\System32");
              f.listFile = ListFile::Missing;
          },
          ExitStatus::WindowsFolder,
          {windowsText},
          {L"exl.log"}},
-        {"a short name whose long form cannot be read",
+        {"a folder whose final path cannot be read is never taken for another",
          [](RunFacts& f) {
-             f.workDirAnsi = f.workDirWide = ReadAs<std::wstring>(L"C:\\WINDOW~1\\SYSTEM32\\");
-             f.workDirLong = FailedWith<std::wstring>(ERROR_ACCESS_DENIED);
+             WorkIn(f, L"C:\\links\\winlink\\", L"");
+             f.workDirFinal = FailedWith<std::wstring>(ERROR_ACCESS_DENIED);
          },
          ExitStatus::Unexpected,
-         {L"long name of the folder to back up could not be read",
+         {L"final path of the folder to back up could not be read",
           SystemErrorText(ERROR_ACCESS_DENIED)},
-         {}},
+         {windowsText}},
         {"a Windows folder that cannot be read",
          [](RunFacts& f) {
              f.systemWindowsDir = FailedWith<std::wstring>(ERROR_NOT_ENOUGH_MEMORY);
@@ -422,9 +417,38 @@ TEST(DecideRun, StartsNothingWithoutAnExclusionListThatOpens) {
     });
 }
 
+TEST(DecideRun, StartsNothingWhileABackupOfTheFolderIsUnderWay) {
+    const std::wstring folderLine = std::wstring(L"\n") + kWorkDir + L"\n";
+    ExpectRefusals({
+        {"the claim is held by an earlier run's archiver",
+         [](RunFacts& f) { f.claim.state = Claim::HeldElsewhere; },
+         ExitStatus::BackupUnderWay,
+         {L"still being made", folderLine, L"Wait until it has finished"},
+         {}},
+        {"held, and no exl.log: the missing list is the cause",
+         [](RunFacts& f) {
+             f.claim.state = Claim::HeldElsewhere;
+             f.listFile = ListFile::Missing;
+         },
+         ExitStatus::NoExclusionList,
+         {L"no exl.log"},
+         {L"still being made"}},
+        {"the claim could not be made",
+         [](RunFacts& f) {
+             f.claim.state = Claim::Failed;
+             f.claim.error = ERROR_INVALID_HANDLE;
+         },
+         ExitStatus::Unexpected,
+         {L"identity of the folder to back up could not be read",
+          SystemErrorText(ERROR_INVALID_HANDLE)},
+         {L"still being made"}},
+    });
+}
+
 // The last step over substitute actions: what it starts and what it shows.
 struct Seen {
     std::vector<std::wstring> started;
+    std::vector<HANDLE> inherited;
     std::vector<std::wstring> shown;
     DWORD startError = ERROR_SUCCESS;
 };
@@ -432,24 +456,64 @@ Seen seen;
 
 RunActions Recording() {
     seen = Seen{};
-    return RunActions{[](const std::wstring& line) {
+    return RunActions{[](const std::wstring& line, HANDLE inherited) {
                           seen.started.push_back(line);
+                          seen.inherited.push_back(inherited);
                           return seen.startError;
                       },
                       [](const wchar_t* text) { seen.shown.emplace_back(text); }};
 }
 
-TEST(RunBackup, StartsTheDecidedLineOnceAndShowsNothing) {
+// A real event standing for the folder's claim, so that a test can see when it is given up.
+constexpr wchar_t kClaimName[] = L"stashrun.run-test.claim";
+
+RunFacts ClaimedFacts() {
+    RunFacts facts = GoodFacts();
+    facts.claim.event.reset(CreateEventW(nullptr, TRUE, FALSE, kClaimName));
+    return facts;
+}
+
+bool ClaimExists() {
+    return UniqueHandle{OpenEventW(SYNCHRONIZE, FALSE, kClaimName)} != nullptr;
+}
+
+TEST(RunBackup, StartsTheDecidedLineOnceHandingOnTheClaimAndShowsNothing) {
     const RunActions actions = Recording();
-    EXPECT_EQ(RunBackup(GoodFacts(), actions), ExitStatus::ArchiverStarted);
+    RunFacts facts = ClaimedFacts();
+    ASSERT_TRUE(facts.claim.event);
+    EXPECT_EQ(RunBackup(facts, actions), ExitStatus::ArchiverStarted);
     EXPECT_EQ(seen.started, std::vector<std::wstring>{kExpectedLine});
+    EXPECT_EQ(seen.inherited, std::vector<HANDLE>{facts.claim.event.get()});
     EXPECT_TRUE(seen.shown.empty());
+    EXPECT_TRUE(ClaimExists()) << "the run keeps its claim until the process ends";
+}
+
+TEST(RunBackup, GivesTheClaimUpBeforeItShowsAReport) {
+    static bool claimedWhileShown = true;
+    RunActions actions = Recording();
+    actions.ShowReport = [](const wchar_t* text) {
+        seen.shown.emplace_back(text);
+        claimedWhileShown = ClaimExists();
+    };
+    for (const DWORD startError : {DWORD{ERROR_SUCCESS}, DWORD{ERROR_FILE_NOT_FOUND}}) {
+        SCOPED_TRACE(startError == ERROR_SUCCESS ? "refused" : "start failed");
+        RunFacts facts = ClaimedFacts();
+        if (startError == ERROR_SUCCESS)
+            facts.listFile = ListFile::Missing;
+        seen.startError = startError;
+        seen.shown.clear();
+        claimedWhileShown = true;
+        EXPECT_NE(RunBackup(facts, actions), ExitStatus::ArchiverStarted);
+        ASSERT_EQ(seen.shown.size(), 1u);
+        EXPECT_FALSE(claimedWhileShown);
+    }
 }
 
 TEST(RunBackup, AStartThatFailsIsReportedWithTheSystemsReason) {
     const RunActions actions = Recording();
     seen.startError = ERROR_FILE_NOT_FOUND;
-    EXPECT_EQ(RunBackup(GoodFacts(), actions), ExitStatus::ArchiverNotStarted);
+    RunFacts facts = GoodFacts();
+    EXPECT_EQ(RunBackup(facts, actions), ExitStatus::ArchiverNotStarted);
     EXPECT_EQ(seen.started.size(), 1u);
     ASSERT_EQ(seen.shown.size(), 1u);
     for (const std::wstring& part :

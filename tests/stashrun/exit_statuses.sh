@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The exit statuses have one source, stashrun/ExitStatus.h: each status with its meaning in
+# double quotes in the comment above it. The README's table, the package's README.txt and
+# the demo script must each describe exactly those statuses, each with its meaning in its
+# own entry and in no other entry. Run by CTest as
+#   exit_statuses.sh REPOSITORY_ROOT
+set -uo pipefail
+ROOT=$1
+# shellcheck source=e2e_checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_checks.sh"
+
+# "N<TAB>text" lines, one a status, with the text's backticks dropped and its blanks
+# collapsed, so that a meaning wrapped over two lines or set as code still reads as one.
+tidy() { sed 's/`//g; s/  */ /g; s/ $//'; }
+
+# The source: the quoted words of a comment, then the status number of the enumerator below.
+source_meanings() {
+    awk 'match($0, /"[^"]*"/) && /^ *\/\// { meaning = substr($0, RSTART + 1, RLENGTH - 2) }
+         /^ *[A-Za-z]+ = [0-9]+,/ { sub(/,.*/, ""); sub(/.*= /, ""); print $0 "\t" meaning }' \
+        "$ROOT/stashrun/ExitStatus.h"
+}
+# The README's table: | N | meaning | what to do |
+readme_entries() {
+    sed -n 's/^| \([0-9]\) | \(.*\)$/\1\t\2/p' "$ROOT/README.md" | tidy
+}
+# The package's README.txt: "    N  text", continued on lines indented further, in
+# stashrun's section.
+package_entries() {
+    awk '/^bitpanel.exe/ { exit }
+         /^    [0-9]  / { if (n != "") print n "\t" text; n = $1; sub(/^ *[0-9]  /, ""); text = $0; next }
+         n != "" && /^       [^ ]/ { sub(/^ */, ""); text = text " " $0; next }
+         n != "" { print n "\t" text; n = "" }
+         END { if (n != "") print n "\t" text }' "$ROOT/docs/package-readme.txt" | tidy
+}
+# The demo: N) meaning="text" ;;
+demo_entries() {
+    sed -n 's/^ *\([0-9]\)) meaning="\(.*\)" ;;$/\1\t\2/p' "$ROOT/scripts/demo_backup.sh"
+}
+
+SOURCE=$(source_meanings)
+numbers() { cut -f1 | tr '\n' ' '; }
+check "ExitStatus.h gives every status a meaning" \
+    test -z "$(printf '%s\n' "$SOURCE" | awk -F'\t' '$2 == ""')"
+echo "statuses: $(printf '%s\n' "$SOURCE" | numbers)"
+
+# Each document: the same numbers, and each entry holds its own status's meaning and no
+# other status's.
+check_document() { # NAME ENTRIES
+    local name=$1 entries=$2 number meaning entry other
+    check "$name lists the statuses of ExitStatus.h" \
+        same "$(printf '%s\n' "$entries" | numbers)" "$(printf '%s\n' "$SOURCE" | numbers)"
+    while IFS=$'\t' read -r number meaning; do
+        entry=$(printf '%s\n' "$entries" | awk -F'\t' -v n="$number" '$1 == n { print $2 }')
+        check "$name: status $number means \"$meaning\"" grep -qiF -- "$meaning" <<<"$entry" ||
+            echo "       its entry: $entry"
+        other=$(printf '%s\n' "$entries" | awk -F'\t' -v n="$number" '$1 != n { print $1 }' |
+            while read -r m; do
+                printf '%s\n' "$entries" | awk -F'\t' -v m="$m" '$1 == m { print $2 }' |
+                    grep -qiF -- "$meaning" && echo "$m"
+            done)
+        check "$name: no other status means \"$meaning\"" same "$other" ""
+    done <<<"$SOURCE"
+}
+check_document README "$(readme_entries)"
+check_document README.txt "$(package_entries)"
+check_document "the demo" "$(demo_entries)"
+
+checks_done
