@@ -24,15 +24,12 @@ for f in stashrun.exe bitpanel.exe README.txt README.md; do
 done
 cmp -s "$unpacked/stashrun.exe" "$built_stashrun" || fail "stashrun.exe is not this build's"
 cmp -s "$unpacked/bitpanel.exe" "$built_bitpanel" || fail "bitpanel.exe is not this build's"
-# README.txt lists stashrun's exit statuses, every one of the README's table and no other,
-# and those are the statuses that the program has (stashrun/ExitStatus.h).
-listed=$(tr -d '\r' <"$unpacked/README.txt" | sed -n 's/^    \([0-9]\)  .*/\1/p' | tr '\n' ' ')
-documented=$(sed -n 's/^| \([0-9]\) | .*/\1/p' "$unpacked/README.md" | tr '\n' ' ')
-coded=$(sed -n 's/^ *[A-Za-z]* = \([0-9]\),.*/\1/p' "$here/../../stashrun/ExitStatus.h" | tr '\n' ' ')
-[ -n "$documented" ] && [ "$listed" = "$documented" ] ||
-    fail "README.txt lists the exit statuses '$listed', the README '$documented'"
-[ "$documented" = "$coded" ] ||
-    fail "the README lists the exit statuses '$documented', stashrun has '$coded'"
+# The READMEs are the repository's README.md and the build's README.txt (configured from
+# docs/package-readme.txt beside CPackConfig.cmake); that they describe stashrun's exit
+# statuses as stashrun/ExitStatus.h does is checked by tests/stashrun/exit_statuses.sh.
+cmp -s "$unpacked/README.md" "$here/../../README.md" || fail "README.md is not the repository's"
+cmp -s "$unpacked/README.txt" "$(dirname "$cpack_config")/README.txt" ||
+    fail "README.txt is not the one configured from docs/package-readme.txt"
 echo "ok   $name.zip made and unpacked: $(cd "$unpacked" && ls | tr '\n' ' ')"
 
 run_unpacked_programs "$unpacked" "$standin" "$reader" "$scratch"
