@@ -4,8 +4,8 @@
 # persistent wineserver up.
 #
 #   start-up of stashrun.exe and bitpanel.exe against their floor programs (bench/startup)
-#   SubKeyCount over 5,000 subkeys against its floor loop, SubKeyNames against SubKeyCount,
-#   and a listing of 1,000 subkeys by position beside SubKeyNames (bench/registry)
+#   SubKeyCount over 5,000 subkeys against its floor loop, SubKeyNames against SubKeyCount
+#   and against the floor loop, and a listing of 1,000 subkeys by position beside SubKeyNames (bench/registry)
 #   size and imported DLLs of each release executable
 #
 # BENCH_PAIRS and BENCH_RUNS change the number of pairs and of runs per side in a pair.
@@ -100,6 +100,8 @@ registry_ratio_row() {
 registry_ratio_row "\`SubKeyCount\` over 5,000 subkeys, against the floor loop" subkeycount_ratio_floor
 registry_ratio_row "\`SubKeyNames\` over 5,000 subkeys, against \`SubKeyCount\` of the same key" \
     subkeynames_ratio
+registry_ratio_row "\`SubKeyNames\` over 5,000 subkeys, against the floor loop" \
+    subkeynames_ratio_floor
 by_position=$(figure listing1000_by_position_s)
 by_names=$(figure listing1000_subkeynames_ms)
 row "Listing 1,000 subkeys by position (\`SubKeyCount\`, then \`SubKeyName\` 1..n), beside \`SubKeyNames\`" \

@@ -5,12 +5,13 @@
 //            fit the first, one hand-over to the message loop per step that does
 //            not end the walk, RegCloseKey);
 //     bare:  the same without the hand-over (under Wine each hand-over is a server round trip);
-//   SubKeyNames, the whole-key listing, against SubKeyCount of the same key.
+//   SubKeyNames, the whole-key listing, against SubKeyCount of the same key and the floor.
 // Then, over a key of 1,000 subkeys, a listing by position as callers used to make it
 // (SubKeyCount, then SubKeyName for 1..n; timed once, it is quadratic) beside SubKeyNames.
 // Prints the median times, then machine-readable lines:
 //   subkeycount_ratio_floor=<median SubKeyCount / floor> subkeycount_ratio_bare=<... / bare>
 //   subkeynames_ratio=<median SubKeyNames / SubKeyCount>
+//   subkeynames_ratio_floor=<median SubKeyNames / floor>
 //   listing1000_by_position_s=<seconds> listing1000_subkeynames_ms=<median milliseconds>
 #include "stashrun/mdlAnsi.h"
 #include "stashrun/registry/clsRegister.h"
@@ -120,7 +121,7 @@ int main() {
         [&] { return NamesListed(reg.SubKeyNames(HKEY_CURRENT_USER, widePath)); },
     };
     constexpr int kWalks = static_cast<int>(std::size(walks));
-    std::vector<double> times[kWalks], toFloor, toBare, namesToCount;
+    std::vector<double> times[kWalks], toFloor, toBare, namesToCount, namesToFloor;
     bool countsRight = true;
     for (int run = 0; run < kRuns; ++run) {
         double t[kWalks];
@@ -134,6 +135,7 @@ int main() {
         toFloor.push_back(t[0] / t[1]);
         toBare.push_back(t[0] / t[2]);
         namesToCount.push_back(t[3] / t[0]);
+        namesToFloor.push_back(t[3] / t[1]);
     }
 
     // A listing of 1,000 names, by position once, and in one walk.
@@ -179,7 +181,8 @@ int main() {
                 kListed, byPositionSeconds, Median(namesOf1000) * 1e3, kRuns);
     std::printf("subkeycount_ratio_floor=%.2f subkeycount_ratio_bare=%.2f\n", Median(toFloor),
                 Median(toBare));
-    std::printf("subkeynames_ratio=%.2f\n", Median(namesToCount));
+    std::printf("subkeynames_ratio=%.2f subkeynames_ratio_floor=%.2f\n", Median(namesToCount),
+                Median(namesToFloor));
     std::printf("listing1000_by_position_s=%.1f listing1000_subkeynames_ms=%.1f\n",
                 byPositionSeconds, Median(namesOf1000) * 1e3);
     return 0;
