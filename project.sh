@@ -29,10 +29,10 @@ say() { printf '==> %s\n' "$*"; }
 
 # --- packages -----------------------------------------------------------------------------
 # clang's build archives its libraries with llvm-ar (package llvm) and links with lld. The
-# release package is zipped with zip and signed with osslsigncode; its test makes a throwaway
-# certificate with openssl.
+# release package is zipped with zip and signed with osslsigncode; its test reads the ZIP's
+# entries with unzip and makes a throwaway certificate with openssl.
 PACKAGES=(g++-mingw-w64-i686 clang lld llvm wine wine32:i386 xvfb xdotool imagemagick cmake
-    ninja-build googletest zip osslsigncode openssl)
+    ninja-build googletest zip unzip osslsigncode openssl)
 
 ensure_packages() {
     local missing=() p
