@@ -28,9 +28,9 @@ ExitStatus RunBackup(RunFacts& facts, const RunActions& actions) {
         const DWORD error = actions.StartProcess(start->commandLine, facts.claim.event.get());
         if (error == ERROR_SUCCESS)
             return ExitStatus::ArchiverStarted;
-        decision = RunFailure{ExitStatus::ArchiverNotStarted,
-                              Failure{Cause::NotStarted, Subject::ArchiverPath,
-                                      start->archiverPath, error}};
+        decision = RunFailure{
+            ExitStatus::ArchiverNotStarted,
+            Failure{Cause::NotStarted, Subject::ArchiverPath, start->archiverPath, error}};
     }
     const RunFailure& failure = std::get<RunFailure>(decision);
     facts.claim.event.reset();

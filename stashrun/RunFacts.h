@@ -89,8 +89,8 @@ struct RunFacts {
     std::optional<FileIdentity> thisProgram;  // stashrun.exe's own file, when it opens
 
     // The working folder, and the Windows folders that it must not be.
-    Reading<std::wstring> workDirAnsi;      // GetCurrentDirectoryA, one trailing backslash
-    Reading<std::wstring> workDirWide;      // GetCurrentDirectoryW, one trailing backslash
+    Reading<std::wstring> workDirAnsi; // GetCurrentDirectoryA, one trailing backslash
+    Reading<std::wstring> workDirWide; // GetCurrentDirectoryW, one trailing backslash
     // The folders as the file system knows them, whatever name reached them (a link, a
     // drive letter mapped onto another folder, a short name, another drive's path to the
     // same disk): each folder opened (FILE_FLAG_BACKUP_SEMANTICS, for its attributes only,

@@ -21,5 +21,6 @@ std::wstring GetCurrentDir();
 
 // Whether `path` is `folder` itself or lies inside it, by whole path components (C:\Windows2
 // is not inside C:\Windows), ignoring case as the file system does and any trailing or
-// doubled separators. Both are full paths in the same form (final paths, GetFinalPathNameByHandleW).
+// doubled separators. Both are full paths in the same form (final paths,
+// GetFinalPathNameByHandleW).
 [[nodiscard]] bool IsSameOrInsideFolder(const std::wstring& path, const std::wstring& folder);

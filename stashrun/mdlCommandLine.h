@@ -46,8 +46,8 @@ inline constexpr wchar_t kExclusionList[] = L"exl.log";
 
 // The whole command line: the quoted archiver path, the fixed switches, the exclusion list
 // in the working directory, the archive name and the file mask. workDir ends in a
-// backslash (as ReadCurrentDirWide gives it). The line holds exactly the quotes that it puts in: nullopt
-// when a piece holds a double quote of its own, which would end its argument early.
+// backslash (as ReadCurrentDirWide gives it). The line holds exactly the quotes that it puts in:
+// nullopt when a piece holds a double quote of its own, which would end its argument early.
 [[nodiscard]] std::optional<std::wstring> ComposeCommandLine(const std::wstring& archiverPath,
                                                              const std::wstring& workDir,
                                                              const std::wstring& dateText,

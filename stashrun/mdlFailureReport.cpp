@@ -20,13 +20,13 @@ namespace {
 //
 // An empty part is left out with its paragraph.
 struct Report {
-    std::wstring failed = {};      // what failed: the first sentence
-    std::wstring nameIntro = {};   // introduces the name concerned, on a line of its own
+    std::wstring failed = {};    // what failed: the first sentence
+    std::wstring nameIntro = {}; // introduces the name concerned, on a line of its own
     std::wstring name = {};
     std::wstring windowsSaid = {}; // what Windows reported
     std::wstring why = {};         // why that stops the run
     std::wstring advice = {};      // what to do
-    bool thenStartAgain = true; // whether the advice ends in ", then start stashrun again."
+    bool thenStartAgain = true;    // whether the advice ends in ", then start stashrun again."
 };
 
 std::wstring Formatted(const Report& report) {
@@ -53,7 +53,7 @@ std::wstring ArchiverKey() {
 
 // How the reports name each subject, and what they advise for it.
 struct SubjectWords {
-    const wchar_t* what;         // "folder to back up"
+    const wchar_t* what;          // "folder to back up"
     const wchar_t* notReadAdvice; // when it could not be read
     const wchar_t* ansiAdvice;    // when only the ANSI call could not read it
 };
@@ -61,8 +61,8 @@ struct SubjectWords {
 SubjectWords WordsFor(Subject subject) {
     switch (subject) {
     case Subject::ArchiverValue:
-        return {L"archiver's registry value", L"Let the user who runs stashrun read the registry key",
-                L""};
+        return {L"archiver's registry value",
+                L"Let the user who runs stashrun read the registry key", L""};
     case Subject::ArchiverPath:
         return {L"archiver's path", L"", L"Check the default value of the registry key"};
     case Subject::Folder:
@@ -98,7 +98,11 @@ constexpr wchar_t kWhatToList[] = L"Create exl.log there: it may be empty; list 
 // A registered path that stashrun will not start: what it is, the path, why not, and how
 // to set it right.
 Report RefusedArchiver(std::wstring failed, const std::wstring& path, std::wstring why) {
-    return {std::move(failed), kRegistryNamesIt, path, L"", std::move(why),
+    return {std::move(failed),
+            kRegistryNamesIt,
+            path,
+            L"",
+            std::move(why),
             L"Set the default value of the registry key\n" + ArchiverKey() +
                 L"\nto the full path of WinRAR.exe"};
 }
@@ -109,13 +113,19 @@ Report ReportOf(const Failure& failure) {
     const std::wstring& name = failure.name;
     switch (failure.cause) {
     case Cause::NotRegistered:
-        return {L"WinRAR is not registered on this computer.", L"", L"", L"",
+        return {L"WinRAR is not registered on this computer.",
+                L"",
+                L"",
+                L"",
                 L"stashrun looks for the archiver in the default value of the registry key\n" +
                     ArchiverKey() + L"\nand found no path there.",
                 L"Install WinRAR (its setup writes that value), or set the value to the full "
                 L"path of WinRAR.exe"};
     case Cause::NotPlainPath:
-        return {L"WinRAR is registered, but not as a plain path.", L"", L"", L"",
+        return {L"WinRAR is registered, but not as a plain path.",
+                L"",
+                L"",
+                L"",
                 L"The default value of the registry key\n" + ArchiverKey() + L"\nis of type " +
                     RegTypeName(failure.code) +
                     L". stashrun takes the archiver's path only from a string value (REG_SZ) that "
@@ -138,33 +148,47 @@ Report ReportOf(const Failure& failure) {
         return RefusedArchiver(L"the registered archiver is stashrun itself.", name,
                                L"Each run would start the next, without end.");
     case Cause::NotStarted:
-        return {L"the archiver could not be started.", kRegistryNamesIt, name,
-                Reason(failure.code), L"",
+        return {L"the archiver could not be started.",
+                kRegistryNamesIt,
+                name,
+                Reason(failure.code),
+                L"",
                 L"Check that WinRAR is installed at that path, or correct the default value of "
                 L"the registry key\n" +
                     ArchiverKey()};
     case Cause::SystemInfoUnavailable:
         return {L"the computer's name, which goes into the archive's name, could not be read.",
-                L"", L"", L"",
+                L"",
+                L"",
+                L"",
                 L"Reading the system information needs the Windows library Shlwapi.dll with its "
                 L"function DllGetVersion, and it is missing or damaged.",
                 L"Repair the Windows installation so that Shlwapi.dll is present in the system "
                 L"folder"};
     case Cause::NotRead:
-        return {the + L" could not be read.", L"", L"", Reason(failure.code), L"",
-                words.notReadAdvice};
+        return {the + L" could not be read.", L"", L"",
+                Reason(failure.code),         L"", words.notReadAdvice};
     case Cause::NotReadThroughAnsi:
         return {the + L" could not be read in the form that is handed to WinRAR (the ANSI call "
                       L"gives nothing).",
-                kItIs, name, L"", L"", words.ansiAdvice};
+                kItIs,
+                name,
+                L"",
+                L"",
+                words.ansiAdvice};
     case Cause::NameNotExact:
-        return {the + L" cannot be handed to WinRAR exactly.", kItIs, name, L"",
+        return {the + L" cannot be handed to WinRAR exactly.",
+                kItIs,
+                name,
+                L"",
                 L"This version of Windows passes names to programs in its ANSI code page, which "
                 L"lacks some of these characters: WinRAR would be handed another name.",
                 L"Use a name of characters that the code page holds, or run stashrun on Windows "
                 L"10 version 1903 or later, which passes every name in UTF-8"};
     case Cause::StrayQuote:
-        return {L"a double quote in " + the + L" would split WinRAR's command line.", kItIs, name,
+        return {L"a double quote in " + the + L" would split WinRAR's command line.",
+                kItIs,
+                name,
                 L"",
                 L"The command line puts each name between double quotes, so none of them may "
                 L"hold one of its own.",
@@ -173,27 +197,39 @@ Report ReportOf(const Failure& failure) {
                           ArchiverKey() + L"\n(one pair around the whole path is allowed)"
                     : L"Rename the folder"};
     case Cause::NotAFileName:
-        return {L"the computer's name cannot stand in the archive's name.", kItIs, name, L"",
+        return {L"the computer's name cannot stand in the archive's name.",
+                kItIs,
+                name,
+                L"",
                 L"It holds a character that no file name may hold (\\ / : * ? \" < > |), and "
                 L"WinRAR would be handed another name or command line.",
                 L"Rename the computer"};
     case Cause::NoExclusionList:
         return {L"there is no exl.log in\n" + name, L"", L"", L"", kNoListNoRun, kWhatToList};
     case Cause::ExclusionListIsFolder:
-        return {L"exl.log in\n" + name + L"\nis a folder, not a file.", L"", L"", L"",
-                kNoListNoRun, std::wstring(L"Rename that folder. ") + kWhatToList};
+        return {L"exl.log in\n" + name + L"\nis a folder, not a file.", L"", L"", L"", kNoListNoRun,
+                std::wstring(L"Rename that folder. ") + kWhatToList};
     case Cause::ExclusionListRefused:
-        return {L"exl.log in\n" + name + L"\ncannot be opened for reading.", L"", L"",
-                Reason(failure.code), kNoListNoRun,
+        return {L"exl.log in\n" + name + L"\ncannot be opened for reading.",
+                L"",
+                L"",
+                Reason(failure.code),
+                kNoListNoRun,
                 L"Let the user who runs stashrun read exl.log, or close the program that locks "
                 L"it"};
     case Cause::WindowsFolder:
-        return {L"stashrun was started in\n" + name + L"\na folder of Windows itself.", L"", L"",
-                L"", L"",
+        return {L"stashrun was started in\n" + name + L"\na folder of Windows itself.",
+                L"",
+                L"",
+                L"",
+                L"",
                 L"A scheduled task starts there when its \"Start in\" is empty: set \"Start in\" "
                 L"to the folder to back up"};
     case Cause::BackupUnderWay:
-        return {L"a backup of\n" + name + L"\nis still being made.", L"", L"", L"",
+        return {L"a backup of\n" + name + L"\nis still being made.",
+                L"",
+                L"",
+                L"",
                 L"An archiver that an earlier run of stashrun started for this folder has not "
                 L"finished yet; a second one would write into the same archive.",
                 L"Wait until it has finished (a scheduled task should repeat no more often than "
@@ -201,7 +237,11 @@ Report ReportOf(const Failure& failure) {
     case Cause::Unexpected:
         break;
     }
-    return {L"the run stopped on an unexpected error:\n" + name, L"", L"", L"", L"",
+    return {L"the run stopped on an unexpected error:\n" + name,
+            L"",
+            L"",
+            L"",
+            L"",
             L"Start stashrun again; if this message comes back, pass its text on to whoever "
             L"looks after this computer.",
             false};

@@ -151,8 +151,8 @@ RunDecision DecideRun(const RunFacts& facts) {
         ComposeCommandLine(facts.archiverPath, *facts.workDirWide.value, DateText(facts.clock),
                            HourText(facts.clock), *facts.computerWide.value);
     if (!commandLine) // every piece was checked for quotes above
-        return std::move(
-            *Fail(ExitStatus::Unexpected, Cause::Unexpected, L"the command line could not be composed"));
+        return std::move(*Fail(ExitStatus::Unexpected, Cause::Unexpected,
+                               L"the command line could not be composed"));
     return StartArchiver{facts.archiverPath, std::move(*commandLine)};
 }
 

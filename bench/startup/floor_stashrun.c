@@ -28,8 +28,8 @@ static int FileIdentityOf(const wchar_t* path, BY_HANDLE_FILE_INFORMATION* info)
 /* A folder opened for questions only (a folder opens with FILE_FLAG_BACKUP_SEMANTICS). */
 static HANDLE OpenForQuestions(const wchar_t* path) {
     return CreateFileW(path, FILE_READ_ATTRIBUTES,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, NULL);
 }
 
 /* The final path of a folder, as the launcher compares the working folder with Windows'. */
@@ -84,8 +84,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 2;
     if (folder[length - 1] != '\\')
         lstrcatA(folder, "\\");
-    wchar_t folderW[MAX_PATH], finalFolder[MAX_PATH], windows[MAX_PATH],
-        systemWindows[MAX_PATH];
+    wchar_t folderW[MAX_PATH], finalFolder[MAX_PATH], windows[MAX_PATH], systemWindows[MAX_PATH];
     if (GetCurrentDirectoryW(MAX_PATH - 16, folderW) == 0)
         return 4;
     /* The working folder's final path and identity, and the claim named after it. */
@@ -101,8 +100,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 4;
     wchar_t claimName[64];
     swprintf(claimName, 64, L"Global\\stashrun.backup.%08lX.%08lX%08lX",
-             folderInfo.dwVolumeSerialNumber, folderInfo.nFileIndexHigh,
-             folderInfo.nFileIndexLow);
+             folderInfo.dwVolumeSerialNumber, folderInfo.nFileIndexHigh, folderInfo.nFileIndexLow);
     HANDLE claim = CreateEventW(NULL, TRUE, FALSE, claimName);
     if (claim == NULL || GetLastError() == ERROR_ALREADY_EXISTS)
         return 8;
@@ -169,8 +167,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     /* The archiver inherits the claim and nothing else. */
     SIZE_T listSize = 0;
     InitializeProcThreadAttributeList(NULL, 1, 0, &listSize);
-    LPPROC_THREAD_ATTRIBUTE_LIST attributes = (LPPROC_THREAD_ATTRIBUTE_LIST)HeapAlloc(
-        GetProcessHeap(), 0, listSize);
+    LPPROC_THREAD_ATTRIBUTE_LIST attributes =
+        (LPPROC_THREAD_ATTRIBUTE_LIST)HeapAlloc(GetProcessHeap(), 0, listSize);
     if (attributes == NULL || !InitializeProcThreadAttributeList(attributes, 1, 0, &listSize) ||
         !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &claim,
                                    sizeof claim, NULL, NULL) ||

@@ -151,14 +151,15 @@ void HandOver() {
 // surrogate pair; the double-byte code pages two).
 constexpr DWORD kLongestKeyName = 255;
 constexpr DWORD kLongestValueName = 16383;
-constexpr DWORD LongestNameBytes(DWORD units) { return units * 3 + 1; }
+constexpr DWORD LongestNameBytes(DWORD units) {
+    return units * 3 + 1;
+}
 
 // Reads the name at one position into `name` through `call(buffer, size)`: first with a
 // 255-byte buffer of spaces, and when the name did not fit (ERROR_MORE_DATA) once more at the
 // same position with room for the longest name of its kind, so that every name the registry
 // allows is taken whole. Any other return is the call's answer and ends the walk.
-template <typename Call>
-LONG ReadName(std::string& name, DWORD longestUnits, Call&& call) {
+template <typename Call> LONG ReadName(std::string& name, DWORD longestUnits, Call&& call) {
     name.assign(kNameBytes, ' ');
     LONG status = call(name.data(), kNameBytes);
     if (status == ERROR_MORE_DATA) {

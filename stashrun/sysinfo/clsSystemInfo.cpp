@@ -23,7 +23,8 @@ std::wstring DirectoryText(const std::string& buffer, UINT count) {
 
 } // namespace
 
-clsSystemInfo::clsSystemInfo() : clsSystemInfo(RealSystemInfoPlatform(), RealShellVersionBinding()) {}
+clsSystemInfo::clsSystemInfo()
+    : clsSystemInfo(RealSystemInfoPlatform(), RealShellVersionBinding()) {}
 
 clsSystemInfo::clsSystemInfo(const SystemInfoPlatform& platform, ShellVersionBinding& shell)
     : platform_(&platform), shell_(&shell) {

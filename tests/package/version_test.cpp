@@ -106,8 +106,9 @@ TEST(ShippedProgramVersion, ManifestCarriesTheProjectsVersionAndDescription) {
         const std::string manifest = Manifest(WindowsPath(program.path));
         ASSERT_FALSE(manifest.empty()) << "no manifest resource";
         const std::string identity = manifest.substr(manifest.find("<assemblyIdentity"));
-        EXPECT_NE(identity.substr(0, identity.find('>')).find(" version=\"" + Utf8(kVersion) + "\""),
-                  std::string::npos)
+        EXPECT_NE(
+            identity.substr(0, identity.find('>')).find(" version=\"" + Utf8(kVersion) + "\""),
+            std::string::npos)
             << manifest;
         EXPECT_NE(manifest.find("<description>" + Utf8(program.description) + "</description>"),
                   std::string::npos)

@@ -225,7 +225,9 @@ TEST_F(ValueFaults, ValueThatChangesBetweenTheQueriesGivesWhatTheLastQueryRead) 
         int call = 0;
         platform.queries = 0;
         platform.query = [&](auto real, HKEY key, LPCSTR name, LPDWORD type, LPBYTE data,
-                             LPDWORD size) { return c.query(call++, real, key, name, type, data, size); };
+                             LPDWORD size) {
+            return c.query(call++, real, key, name, type, data, size);
+        };
         EXPECT_EQ(faulty.LoadFromReg(HKEY_CURRENT_USER, scratchPath, L"v"), c.text) << c.what;
         EXPECT_EQ(platform.queries, c.queries) << c.what;
     }

@@ -1,7 +1,7 @@
 // The enumerations: counts, names and type codes position by position and whole-key
 // listings against Wine's real registry and the W functions' own enumeration (keys of long
-// names and large data: WholeKeyTest.cpp), and the hand-over to the window event loop after every step
-// that does not end the walk: how often, what it dispatches, and that a walk in a handler
+// names and large data: WholeKeyTest.cpp), and the hand-over to the window event loop after every
+// step that does not end the walk: how often, what it dispatches, and that a walk in a handler
 // leaves the walk that dispatched it intact. (ReentryTest.cpp: many handlers that walk.)
 #include "RegistryTestSupport.h"
 
@@ -228,11 +228,12 @@ TEST_F(HandOver, KeyDeletedByAHandlerEndsTheWalkAtTheNextStep) {
         Walk walk;
         std::string result;
     } cases[] = {
-        {"SubKeyCount", [](auto& r, HKEY k, auto& p) { return std::to_string(*r.SubKeyCount(k, p)); },
-         "1"},
-        {"SubValueCount", [](auto& r, HKEY k, auto& p) { return std::to_string(r.SubValueCount(k, p)); },
-         "1"},
-        {"SubKeyName 2", [](auto& r, HKEY k, auto& p) { return ToAnsi(r.SubKeyName(k, p, 2)); }, ""},
+        {"SubKeyCount",
+         [](auto& r, HKEY k, auto& p) { return std::to_string(*r.SubKeyCount(k, p)); }, "1"},
+        {"SubValueCount",
+         [](auto& r, HKEY k, auto& p) { return std::to_string(r.SubValueCount(k, p)); }, "1"},
+        {"SubKeyName 2", [](auto& r, HKEY k, auto& p) { return ToAnsi(r.SubKeyName(k, p, 2)); },
+         ""},
         {"SubValueType 2", [](auto& r, HKEY k, auto& p) { return ToAnsi(r.SubValueType(k, p, 2)); },
          ""},
         {"SubKeyNames",

@@ -85,8 +85,8 @@ const std::vector<KeyShape>& Shapes() {
 // with best fit (a character that code page 1252 lacks comes back as '?').
 std::wstring AsTheCodePageCarriesIt(const std::wstring& name) {
     const int length = static_cast<int>(name.size());
-    const int needed = WideCharToMultiByte(CP_ACP, 0, name.data(), length, nullptr, 0, nullptr,
-                                           nullptr);
+    const int needed =
+        WideCharToMultiByte(CP_ACP, 0, name.data(), length, nullptr, 0, nullptr, nullptr);
     std::string ansi(static_cast<size_t>(needed), '\0');
     WideCharToMultiByte(CP_ACP, 0, name.data(), length, ansi.data(), needed, nullptr, nullptr);
     return FromAnsi(ansi);
@@ -114,8 +114,8 @@ class WholeKeys : public ScratchKey {
             for (const std::wstring& name : shape.subkeys) {
                 // Relative to the open parent: a long name, not a long path.
                 HKEY made = nullptr;
-                ASSERT_EQ(RegCreateKeyExW(key, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                          nullptr, &made, nullptr),
+                ASSERT_EQ(RegCreateKeyExW(key, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                          &made, nullptr),
                           ERROR_SUCCESS)
                     << "subkey of " << name.size() << " characters";
                 const UniqueKey owned(made);

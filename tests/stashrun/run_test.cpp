@@ -331,7 +331,9 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
     const std::wstring startIn = L"\"Start in\"";
     ExpectRefusals({
         {"the system folder, where a task with an empty \"Start in\" starts",
-         [](RunFacts& f) { WorkIn(f, L"C:\\windows\\system32\\", L"\\\\?\\C:\\windows\\system32"); },
+         [](RunFacts& f) {
+             WorkIn(f, L"C:\\windows\\system32\\", L"\\\\?\\C:\\windows\\system32");
+         },
          ExitStatus::WindowsFolder,
          {L"\nC:\\windows\\system32\\\n", windowsText, startIn},
          {}},
@@ -343,7 +345,9 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
         // The aliases by which the Windows folder was packed before: each one's final path
         // is the Windows folder's, and the report names the folder as it was started.
         {"by its short name",
-         [](RunFacts& f) { WorkIn(f, L"C:\\WINDOW~1\\SYSTEM32\\", L"\\\\?\\C:\\windows\\system32"); },
+         [](RunFacts& f) {
+             WorkIn(f, L"C:\\WINDOW~1\\SYSTEM32\\", L"\\\\?\\C:\\windows\\system32");
+         },
          ExitStatus::WindowsFolder,
          {L"\nC:\\WINDOW~1\\SYSTEM32\\\n", windowsText},
          {}},
