@@ -101,7 +101,11 @@ FolderClaim ClaimFolder(HANDLE folder) {
         claim.error = GetLastError();
         return claim;
     }
-    UniqueHandle event{CreateEventW(nullptr, TRUE, FALSE, BackupClaimName(*identity).c_str())};
+    // Only ERROR_ALREADY_EXISTS after the call says the event was there; the last error is
+    // cleared right before it, so that no earlier call's error can be read as that.
+    const std::wstring name = BackupClaimName(*identity);
+    SetLastError(ERROR_SUCCESS);
+    UniqueHandle event{CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
     const DWORD error = GetLastError();
     if (event && error != ERROR_ALREADY_EXISTS) {
         claim.state = Claim::Taken;
