@@ -109,21 +109,27 @@ stop_wine() {
 
 # --- display --------------------------------------------------------------------------------
 XVFB_PID=""
+# Xvfb picks a free display number itself (-displayfd) and writes it once it is ready, so
+# two runs started together on one machine never share a display.
 ensure_display() {
     [ -n "${DISPLAY:-}" ] && return 0
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    local number_file="$BUILDS/display-number" n=""
+    mkdir -p "$BUILDS"
+    rm -f "$number_file"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     XVFB_PID=$!
-    export DISPLAY=":$n"
-    export PROJECT_XVFB=1   # tells scripts that the display is ours, not the user's
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && return 0
+    # The number arrives with its newline once the server listens; give a slow machine room.
+    for _ in $(seq 300); do
+        n=$(tr -dc '0-9' <"$number_file" 2>/dev/null || true)
+        if [ -n "$n" ] && [ "$(wc -l <"$number_file")" -ge 1 ]; then
+            export DISPLAY=":$n"
+            export PROJECT_XVFB=1 # tells scripts that the display is ours, not the user's
+            return 0
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || break
         sleep 0.1
     done
-    echo "Xvfb did not start on $DISPLAY" >&2
+    echo "Xvfb did not report a display number (see Xvfb -displayfd); stopping" >&2
     return 1
 }
 
