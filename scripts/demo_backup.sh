@@ -77,7 +77,7 @@ demo_run() { # FOLDER
         4) meaning="a fact of the run could not be read, or an unexpected failure" ;;
         5) meaning="a name would not reach WinRAR exactly" ;;
         6) meaning="the folder holds no exl.log that opens" ;;
-        7) meaning="the folder is the Windows folder or lies inside it" ;;
+        7) meaning="the folder is the Windows folder, a folder inside it, or a folder that holds it" ;;
         8) meaning="a backup of this folder is still being made" ;;
         *) meaning="unexpected failure" ;;
     esac

@@ -26,8 +26,9 @@ enum class ExitStatus : UINT {
     // the working folder "holds no exl.log" that can be opened, and the archiver does not
     // run without it
     NoExclusionList = 6,
-    // the working folder, by whatever name reaches it, "is the Windows folder" or lies
-    // inside it
+    // the working folder, by whatever name reaches it,
+    // "is the Windows folder, a folder inside it, or a folder that holds it" (such as the
+    // root of the system drive)
     WindowsFolder = 7,
     // "a backup of this folder is still being made": an archiver that an earlier run started
     // there has not ended yet

@@ -218,13 +218,15 @@ Report ReportOf(const Failure& failure) {
                 L"Let the user who runs stashrun read exl.log, or close the program that locks "
                 L"it"};
     case Cause::WindowsFolder:
-        return {L"stashrun was started in\n" + name + L"\na folder of Windows itself.",
+        return {L"stashrun was started in\n" + name +
+                    L"\nwhich is the Windows folder, a folder inside it, or a folder that holds "
+                    L"it (such as the root of the system drive).",
                 L"",
                 L"",
                 L"",
-                L"",
-                L"A scheduled task starts there when its \"Start in\" is empty: set \"Start in\" "
-                L"to the folder to back up"};
+                L"stashrun never backs up Windows itself.",
+                L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" "
+                L"is empty starts in the system folder: set \"Start in\" to that folder)"};
     case Cause::BackupUnderWay:
         return {L"a backup of\n" + name + L"\nis still being made.",
                 L"",

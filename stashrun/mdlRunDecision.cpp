@@ -78,19 +78,22 @@ Check CheckComputerName(const RunFacts& facts) {
     return std::nullopt;
 }
 
-// Never the Windows folder or a folder inside it, whatever name reaches it: the final paths
-// of both are compared, component by component. A folder whose final path cannot be read is
-// never taken for another one.
+// Never the Windows folder, a folder inside it, or a folder that holds it (the root of the
+// system drive would pack Windows, the programs and every profile), whatever name reaches
+// it: the final paths of both are compared, component by component. A folder whose final
+// path cannot be read is never taken for another one.
 Check CheckNotWindowsFolder(const RunFacts& facts) {
     const std::wstring& folder = *facts.workDirWide.value;
     if (!facts.workDirFinal.Read())
         return FailOn(ExitStatus::Unexpected, Cause::NotRead, Subject::FolderFinalPath, {},
                       facts.workDirFinal.error);
+    const std::wstring& work = *facts.workDirFinal.value;
     for (const Reading<std::wstring>* windows : {&facts.windowsDir, &facts.systemWindowsDir}) {
         if (!windows->Read())
             return FailOn(ExitStatus::Unexpected, Cause::NotRead, Subject::WindowsFolder, {},
                           windows->error);
-        if (IsSameOrInsideFolder(*facts.workDirFinal.value, *windows->value))
+        if (IsSameOrInsideFolder(work, *windows->value) ||
+            IsSameOrInsideFolder(*windows->value, work))
             return Fail(ExitStatus::WindowsFolder, Cause::WindowsFolder, folder);
     }
     return std::nullopt;

@@ -54,19 +54,27 @@ restore_keys() {
 PREFIX=$(realpath "$WINEPREFIX")
 LINKS="$PREFIX/drive_c/stashrun-e2e-links"
 LINKS_WIN='C:\stashrun-e2e-links'
-ALIAS_DRIVE=""
+# A second free letter is a data drive: a folder of the scratch tree as the root of a drive.
+ALIAS_DRIVE="" DATA_DRIVE=""
 for letter in w v u t s r q p; do
-    [ -e "$PREFIX/dosdevices/$letter:" ] || { ALIAS_DRIVE=$letter; break; }
+    [ -e "$PREFIX/dosdevices/$letter:" ] && continue
+    if [ -z "$ALIAS_DRIVE" ]; then ALIAS_DRIVE=$letter; else DATA_DRIVE=$letter && break; fi
 done
 remove_aliases() {
     rm -rf "$LINKS"
     [ -z "$ALIAS_DRIVE" ] || rm -f "$PREFIX/dosdevices/$ALIAS_DRIVE:"
+    [ -z "$DATA_DRIVE" ] || rm -f "$PREFIX/dosdevices/$DATA_DRIVE:"
 }
 mkdir -p "$LINKS"
 ln -sfn ../windows "$LINKS/winlink"
 ln -sfn ../windows/system32 "$LINKS/sys32link"
+ln -sfn .. "$LINKS/rootlink" # the system drive's root by another name
 ln -sfn "$(realpath "$WORK")" "$LINKS/datalink" # an ordinary folder by another name
 [ -z "$ALIAS_DRIVE" ] || ln -sfn ../drive_c "$PREFIX/dosdevices/$ALIAS_DRIVE:"
+DATA_ROOT="$SCRATCH/Data Drive"
+mkdir -p "$DATA_ROOT"
+cp "$WORK/exl.log" "$DATA_ROOT/"
+[ -z "$DATA_DRIVE" ] || ln -sfn "$(realpath "$DATA_ROOT")" "$PREFIX/dosdevices/$DATA_DRIVE:"
 cleanup() {
     restore_keys
     remove_aliases
@@ -220,18 +228,44 @@ check "no archive in the system folder" \
 echo "started below the Windows folder, named in other letter case, no visible window station"
 expect_failure_unseen 7 'C:\WINDOWS\SYSTEM32\DRIVERS'
 
-# The Windows folder by every other name that reaches it: the final path decides.
+# The Windows folder by every other name that reaches it, and the folders that hold it (the
+# system drive's root, by its own name and by others): the final path decides.
 ALIASES=("$LINKS_WIN\\winlink" "$LINKS_WIN\\sys32link"
-    "Z:$(printf '%s' "$PREFIX/drive_c/windows" | tr / '\\')")
-[ -z "$ALIAS_DRIVE" ] || ALIASES+=("${ALIAS_DRIVE^^}:\\windows")
+    "Z:$(printf '%s' "$PREFIX/drive_c/windows" | tr / '\\')"
+    'C:\' "$LINKS_WIN\\rootlink" "Z:$(printf '%s' "$PREFIX/drive_c" | tr / '\\')")
+[ -z "$ALIAS_DRIVE" ] || ALIASES+=("${ALIAS_DRIVE^^}:\\windows" "${ALIAS_DRIVE^^}:\\")
 for alias in "${ALIASES[@]}"; do
-    echo "started in the Windows folder by another name: $alias"
+    echo "started in the Windows folder, or a folder that holds it, by the name $alias"
     expect_failure 7 "$alias"
     echo "the same, no visible window station"
     expect_failure_unseen 7 "$alias"
 done
-check "no archive in the Windows folder" \
-    test -z "$(find "$PREFIX/drive_c/windows" -maxdepth 2 -name 'backup_*')"
+check "no archive in the Windows folder or the system drive's root" \
+    test -z "$(find "$PREFIX/drive_c" "$PREFIX/drive_c/windows" -maxdepth 2 -name 'backup_*')"
+
+echo "a data drive's root is backed up"
+if [ -n "$DATA_DRIVE" ]; then
+    rm -f "$RECORD"
+    STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "${DATA_DRIVE^^}:\\"
+    check "exit status 0" same "$RUN_STATUS" 0
+    check "no message box" same "$BOX_SEEN" ""
+    wait_for_line "$RECORD" finished 20
+    check "started in the drive's root" same "$(record_field "$RECORD" currentdir)" "${DATA_DRIVE^^}:\\"
+    check "the list at the root, one backslash" \
+        same "$(record_field "$RECORD" arg11)" "-x@${DATA_DRIVE^^}:\\exl.log"
+else
+    echo "  (no free drive letter in the prefix: not tried)"
+fi
+
+echo "an ordinary folder of the system drive is backed up"
+mkdir -p "$LINKS/Ordinary Folder"
+cp "$WORK/exl.log" "$LINKS/Ordinary Folder/"
+rm -f "$RECORD"
+STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$LINKS_WIN\\Ordinary Folder"
+check "exit status 0" same "$RUN_STATUS" 0
+wait_for_line "$RECORD" finished 20
+check "started in that folder" \
+    same "$(record_field "$RECORD" currentdir)" "$LINKS_WIN\\Ordinary Folder"
 
 echo "an ordinary folder reached through a link is backed up, by that name"
 rm -f "$RECORD"

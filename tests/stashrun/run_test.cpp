@@ -327,7 +327,9 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
 }
 
 TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
-    const std::wstring windowsText = L"a folder of Windows itself";
+    const std::wstring windowsText =
+        L"the Windows folder, a folder inside it, or a folder that holds it (such as the root "
+        L"of the system drive)";
     const std::wstring startIn = L"\"Start in\"";
     ExpectRefusals({
         {"the system folder, where a task with an empty \"Start in\" starts",
@@ -369,6 +371,30 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
          ExitStatus::WindowsFolder,
          {windowsText},
          {}},
+        // A folder that holds the Windows folder would pack it with everything else.
+        {"the root of the system drive",
+         [](RunFacts& f) { WorkIn(f, L"C:\\", L"\\\\?\\C:\\"); },
+         ExitStatus::WindowsFolder,
+         {L"\nC:\\\n", windowsText, startIn},
+         {}},
+        {"another drive letter mapped onto the system drive's root",
+         [](RunFacts& f) { WorkIn(f, L"W:\\", L"\\\\?\\C:\\"); },
+         ExitStatus::WindowsFolder,
+         {L"\nW:\\\n", windowsText},
+         {}},
+        {"a link to the system drive's root, on a data drive",
+         [](RunFacts& f) { WorkIn(f, L"D:\\links\\croot\\", L"\\\\?\\c:\\"); },
+         ExitStatus::WindowsFolder,
+         {L"\nD:\\links\\croot\\\n", windowsText},
+         {}},
+        {"the folder that holds a user's own Windows folder (terminal server)",
+         [](RunFacts& f) {
+             f.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Users\\ann\\WINDOWS");
+             WorkIn(f, L"C:\\Users\\ann\\", L"\\\\?\\C:\\USERS\\Ann");
+         },
+         ExitStatus::WindowsFolder,
+         {windowsText},
+         {}},
         {"in the system folder without exl.log: the Windows folder is the cause",
          [](RunFacts& f) {
              WorkIn(f, L"C:\\Windows\\System32\\", L"\\\\?\\C:\\Windows\\System32");
@@ -394,6 +420,31 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
          {L"Windows folder could not be read"},
          {}},
     });
+}
+
+// Only Windows' own folders and those that hold them are refused: a data drive's root and
+// the system drive's other folders are backed up, compared by whole folder names.
+TEST(DecideRun, BacksUpADataDrivesRootAndTheSystemDrivesOtherFolders) {
+    const struct {
+        const char* name;
+        const wchar_t* folder;
+        const wchar_t* finalPath;
+    } cases[] = {
+        {"a data drive's root", L"D:\\", L"\\\\?\\D:\\"},
+        {"a folder of the system drive beside Windows", L"C:\\Data\\", L"\\\\?\\C:\\Data"},
+        {"a folder whose name begins as the Windows folder's", L"C:\\Win\\", L"\\\\?\\C:\\Win"},
+        {"a folder whose name begins as the Windows folder's holder's", L"C:\\Users\\an\\",
+         L"\\\\?\\C:\\Users\\an"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFacts facts = GoodFacts();
+        facts.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Users\\ann\\WINDOWS");
+        facts.systemWindowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Windows");
+        WorkIn(facts, c.folder, c.finalPath);
+        const std::wstring list = std::wstring(L" -x@\"") + c.folder + L"exl.log\" ";
+        EXPECT_NE(LineOf(DecideRun(facts)).find(list), std::wstring::npos);
+    }
 }
 
 TEST(DecideRun, StartsNothingWithoutAnExclusionListThatOpens) {
