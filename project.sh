@@ -30,9 +30,10 @@ say() { printf '==> %s\n' "$*"; }
 # --- packages -----------------------------------------------------------------------------
 # clang's build archives its libraries with llvm-ar (package llvm) and links with lld. The
 # release package is zipped with zip and signed with osslsigncode; its test reads the ZIP's
-# entries with unzip and makes a throwaway certificate with openssl.
+# entries with unzip and makes a throwaway certificate with openssl; the scheduled task it
+# carries is read back with xmllint (libxml2-utils).
 PACKAGES=(g++-mingw-w64-i686 clang lld llvm wine wine32:i386 xvfb xdotool imagemagick cmake
-    ninja-build googletest zip unzip osslsigncode openssl)
+    ninja-build googletest zip unzip osslsigncode openssl libxml2-utils)
 
 ensure_packages() {
     local missing=() p

@@ -1,6 +1,6 @@
 # The release package, stashrun-bitpanel-<version>-win32.zip (cpack, or the build's target
 # "package"): both programs at its top, with README.txt (what each program is, stashrun's
-# exit statuses) and the full README.md. Where the toolchain links the C++ runtime as DLLs,
+# exit statuses), the full README.md and stashrun's hourly task (stashrun-hourly-task.xml). Where the toolchain links the C++ runtime as DLLs,
 # they go beside the programs, where Windows looks for them first.
 #
 # CPack installs the files into a staging folder and cmake/ReleaseZip.cmake makes the ZIP
@@ -15,7 +15,9 @@ endif()
 # Notepad of every Windows version shows a text with CR LF line ends.
 configure_file(${PROJECT_SOURCE_DIR}/docs/package-readme.txt ${CMAKE_BINARY_DIR}/README.txt
                @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${CMAKE_BINARY_DIR}/README.txt ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+# The hourly task for the Task Scheduler, to edit and import (schtasks /create /xml).
+install(FILES ${CMAKE_BINARY_DIR}/README.txt ${PROJECT_SOURCE_DIR}/README.md
+              ${PROJECT_SOURCE_DIR}/docs/stashrun-hourly-task.xml DESTINATION .)
 
 # zip (Info-ZIP) writes the ZIP; osslsigncode signs the programs when the environment names a
 # certificate (STASHRUN_SIGN_PFX, read when the package is made, as the password is).
