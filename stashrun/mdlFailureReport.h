@@ -44,8 +44,9 @@ enum class Cause {
 
 struct Failure {
     Cause cause = Cause::Unexpected;
-    Subject subject = Subject::Folder; // for NotRead, NotReadThroughAnsi, NameNotExact and
-                                       // StrayQuote
+    Subject subject = Subject::Folder; // what it concerns; the words of NotRead,
+                                       // NotReadThroughAnsi, NameNotExact and StrayQuote
+                                       // depend on it
     std::wstring name = {};            // the name concerned, as the system holds it
     DWORD code = ERROR_SUCCESS;        // the system's error code, or the value's type
 };

@@ -152,9 +152,9 @@ TEST_F(InScratchDirectory, TheSystemFolderIsAWindowsFolderUnderAnyName) {
         const RunFacts facts = GatheredWithAnArchiver();
         ExpectFinalPath(facts.workDirFinal, system);
         const RunDecision decision = DecideRun(facts);
-        const RunFailure* failure = std::get_if<RunFailure>(&decision);
+        const Failure* failure = std::get_if<Failure>(&decision);
         ASSERT_NE(failure, nullptr);
-        EXPECT_EQ(failure->status, ExitStatus::WindowsFolder);
+        EXPECT_EQ(ExitStatusOf(*failure), ExitStatus::WindowsFolder);
     }
 }
 
@@ -281,10 +281,10 @@ TEST_F(InScratchDirectory, AFolderTheCodePageCannotNameIsRefusedByItsRealName) {
     EXPECT_NE(facts.workDirAnsi.value, facts.workDirWide.value);
     EXPECT_EQ(facts.workDirWide.value, folder + L"\\");
     const RunDecision decision = DecideRun(facts);
-    const RunFailure* failure = std::get_if<RunFailure>(&decision);
+    const Failure* failure = std::get_if<Failure>(&decision);
     ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->status, ExitStatus::NameNotExact);
-    EXPECT_NE(ReportText(failure->failure).find(L"\n" + folder + L"\\\n"), std::wstring::npos);
+    EXPECT_EQ(ExitStatusOf(*failure), ExitStatus::NameNotExact);
+    EXPECT_NE(ReportText(*failure).find(L"\n" + folder + L"\\\n"), std::wstring::npos);
 }
 
 } // namespace

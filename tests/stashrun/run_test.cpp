@@ -68,7 +68,7 @@ constexpr wchar_t kExpectedLine[] =
 std::wstring LineOf(const RunDecision& decision) {
     const StartArchiver* start = std::get_if<StartArchiver>(&decision);
     if (!start) {
-        ADD_FAILURE() << "refused: " << Narrow(ReportText(std::get<RunFailure>(decision).failure));
+        ADD_FAILURE() << "refused: " << Narrow(ReportText(std::get<Failure>(decision)));
         return {};
     }
     return start->commandLine;
@@ -138,11 +138,11 @@ void ExpectRefusals(const std::vector<RefusalCase>& cases) {
         RunFacts facts = GoodFacts();
         c.change(facts);
         const RunDecision decision = DecideRun(facts);
-        const RunFailure* failure = std::get_if<RunFailure>(&decision);
+        const Failure* failure = std::get_if<Failure>(&decision);
         ASSERT_NE(failure, nullptr)
             << "started: " << Narrow(std::get<StartArchiver>(decision).commandLine);
-        const std::wstring text = ReportText(failure->failure);
-        EXPECT_EQ(failure->status, c.status) << Narrow(text);
+        const std::wstring text = ReportText(*failure);
+        EXPECT_EQ(ExitStatusOf(*failure), c.status) << Narrow(text);
         for (const std::wstring& part : c.textHolds)
             EXPECT_NE(text.find(part), std::wstring::npos) << "lacks: " << Narrow(part) << "\n"
                                                            << Narrow(text);
