@@ -149,36 +149,40 @@ Reading<std::wstring> WindowsFolder(UINT(WINAPI* call)(LPWSTR, UINT)) {
 
 // exl.log in the folder, opened for reading with the sharing the archiver uses for it
 // (others may read and write it meanwhile) and closed at once. Its content is never read.
-ListFile ExclusionList(const std::wstring& workDir, DWORD& error) {
+Reading<ListFile> ExclusionList(const std::wstring& workDir) {
     const std::wstring path = workDir + kExclusionList;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return ListFile::Folder;
+        return ReadAs(ListFile::Folder);
     const HANDLE opened =
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened != INVALID_HANDLE_VALUE) {
         const UniqueHandle closedAtOnce{opened};
-        return ListFile::Openable;
+        return ReadAs(ListFile::Openable);
     }
-    error = GetLastError();
+    const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return ListFile::Missing;
-    return ListFile::Refused;
+        return ReadAs(ListFile::Missing);
+    return FailedWith<ListFile>(error);
 }
 
-// clsSystemInfo's ComputerName. Only the construction is guarded, and only against the
-// failure it documents: Shlwapi.dll or its DllGetVersion missing. Anything else is
-// unexpected and ends the run as such.
-bool ComputerNameAnsi(std::wstring& name) {
+// Text that a call gives empty when it fails, without saying why: empty text is a failed read.
+Reading<std::wstring> EmptyIsUnread(std::wstring text) {
+    return text.empty() ? FailedWith<std::wstring>(ERROR_SUCCESS) : ReadAs(std::move(text));
+}
+
+// clsSystemInfo's ComputerName; nullopt when clsSystemInfo cannot be created. Only the
+// construction is guarded, and only against the failure it documents: Shlwapi.dll or its
+// DllGetVersion missing. Anything else is unexpected and ends the run as such.
+std::optional<Reading<std::wstring>> ComputerNameAnsi() {
     std::optional<clsSystemInfo> info;
     try {
         info.emplace();
     } catch (const ShellVersionUnavailable&) {
-        return false;
+        return std::nullopt;
     }
-    name = info->ComputerName();
-    return true;
+    return EmptyIsUnread(info->ComputerName());
 }
 
 Reading<std::wstring> ComputerNameWide() {
@@ -218,13 +222,13 @@ RunFacts GatherRunFacts() {
     RunFacts facts;
 
     // The archiver: through the registry class, and again through the W calls.
-    facts.archiverAnsi =
-        clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L""); // default value
+    facts.archiverAnsi = EmptyIsUnread(
+        clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L"")); // default value
     facts.archiverWide = ArchiverValueWide();
     if (facts.archiverWide.Read()) {
-        facts.archiverPath = UnquotedPath(facts.archiverWide.value->text);
-        if (!facts.archiverPath.empty())
-            facts.archiverFile = IdentityOf(StartedProgramPath(facts.archiverPath));
+        const std::wstring path = UnquotedPath(facts.archiverWide.value->text);
+        if (!path.empty())
+            facts.archiverFile = IdentityOf(StartedProgramPath(path));
     }
     facts.thisProgram = ThisProgram();
 
@@ -240,14 +244,14 @@ RunFacts GatherRunFacts() {
         } else {
             facts.workDirFinal = FailedWith<std::wstring>(GetLastError());
         }
-        facts.listFile = ExclusionList(*facts.workDirWide.value, facts.listFileError);
+        facts.listFile = ExclusionList(*facts.workDirWide.value);
     }
     facts.windowsDir = WindowsFolder(&GetWindowsDirectoryW);
     facts.systemWindowsDir = WindowsFolder(&GetSystemWindowsDirectoryW);
 
     GetLocalTime(&facts.clock);
 
-    facts.systemInfoAvailable = ComputerNameAnsi(facts.computerAnsi);
+    facts.computerAnsi = ComputerNameAnsi();
     facts.computerWide = ComputerNameWide();
 
     facts.windowStationFlags = WindowStationFlags();

@@ -10,6 +10,11 @@ namespace {
 
 using Check = std::optional<Failure>;
 
+// The registered value as the path to start: its W form, unquoted (UnquotedPath).
+std::wstring ArchiverPath(const RunFacts& facts) {
+    return UnquotedPath(facts.archiverWide.value->text);
+}
+
 Check Fail(Cause cause, Subject subject, std::wstring name = {}, DWORD code = ERROR_SUCCESS) {
     return Failure{cause, subject, std::move(name), code};
 }
@@ -23,12 +28,12 @@ Check CheckArchiver(const RunFacts& facts) {
     const RegistryValue& value = *facts.archiverWide.value;
     if (value.present && value.type != REG_SZ)
         return Fail(Cause::NotPlainPath, Subject::ArchiverValue, {}, value.type);
-    const std::wstring& path = facts.archiverPath;
+    const std::wstring path = ArchiverPath(facts);
     if (!value.present || path.empty()) // names no program: there is nothing to start
         return Fail(Cause::NotRegistered, Subject::ArchiverValue);
-    if (facts.archiverAnsi.empty())
+    if (!facts.archiverAnsi.Read())
         return Fail(Cause::NotReadThroughAnsi, Subject::ArchiverPath, value.text);
-    if (facts.archiverAnsi != value.text)
+    if (*facts.archiverAnsi.value != value.text)
         return Fail(Cause::NameNotExact, Subject::ArchiverPath, value.text);
     if (path.find(L'"') != std::wstring::npos)
         return Fail(Cause::StrayQuote, Subject::ArchiverPath, path);
@@ -60,9 +65,10 @@ Check CheckComputerName(const RunFacts& facts) {
     if (!facts.computerWide.Read() || facts.computerWide.value->empty())
         return Fail(Cause::NotRead, Subject::Computer, {}, facts.computerWide.error);
     const std::wstring& name = *facts.computerWide.value;
-    if (facts.computerAnsi.empty())
+    const Reading<std::wstring>& ansi = *facts.computerAnsi; // DecideRun checked it is there
+    if (!ansi.Read())
         return Fail(Cause::NotReadThroughAnsi, Subject::Computer, name);
-    if (facts.computerAnsi != name)
+    if (*ansi.value != name)
         return Fail(Cause::NameNotExact, Subject::Computer, name);
     if (!IsFileNamePart(name))
         return Fail(Cause::NotAFileName, Subject::Computer, name);
@@ -89,16 +95,16 @@ Check CheckNotWindowsFolder(const RunFacts& facts) {
 // without one, having made nothing and logged nothing.
 Check CheckExclusionList(const RunFacts& facts) {
     const std::wstring& folder = *facts.workDirWide.value;
-    switch (facts.listFile) {
+    if (!facts.listFile.Read())
+        return Fail(Cause::ExclusionListRefused, Subject::Folder, folder, facts.listFile.error);
+    switch (*facts.listFile.value) {
     case ListFile::Openable:
         return std::nullopt;
     case ListFile::Missing:
         return Fail(Cause::NoExclusionList, Subject::Folder, folder);
     case ListFile::Folder:
         return Fail(Cause::ExclusionListIsFolder, Subject::Folder, folder);
-    case ListFile::Refused:
-        return Fail(Cause::ExclusionListRefused, Subject::Folder, folder, facts.listFileError);
-    case ListFile::Unknown:
+    case ListFile::NotLookedAt:
         break;
     }
     return Fail(Cause::Unexpected, Subject::Folder, L"exl.log was not looked at");
@@ -122,7 +128,7 @@ Check CheckNoBackupUnderWay(const RunFacts& facts) {
 } // namespace
 
 RunDecision DecideRun(const RunFacts& facts) {
-    if (!facts.systemInfoAvailable)
+    if (!facts.computerAnsi)
         return std::move(*Fail(Cause::SystemInfoUnavailable, Subject::Computer));
     if (Check failure = CheckArchiver(facts))
         return std::move(*failure);
@@ -134,13 +140,14 @@ RunDecision DecideRun(const RunFacts& facts) {
             return std::move(*failure);
 
     // From the W forms, each checked above to be the same as its A form (RunFacts.h).
+    const std::wstring archiverPath = ArchiverPath(facts);
     std::optional<std::wstring> commandLine =
-        ComposeCommandLine(facts.archiverPath, *facts.workDirWide.value, DateText(facts.clock),
+        ComposeCommandLine(archiverPath, *facts.workDirWide.value, DateText(facts.clock),
                            HourText(facts.clock), *facts.computerWide.value);
     if (!commandLine) // every piece was checked for quotes above
         return std::move(
             *Fail(Cause::Unexpected, Subject::Folder, L"the command line could not be composed"));
-    return StartArchiver{facts.archiverPath, std::move(*commandLine)};
+    return StartArchiver{archiverPath, std::move(*commandLine)};
 }
 
 ExitStatus ExitStatusOf(const Failure& failure) noexcept {

@@ -59,7 +59,7 @@ class InScratchDirectory : public testing::Test {
 RunFacts GatheredWithAnArchiver() {
     RunFacts facts = GatherRunFacts();
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, L"C:\\WinRAR\\WinRAR.exe"});
-    facts.archiverAnsi = facts.archiverPath = L"C:\\WinRAR\\WinRAR.exe";
+    facts.archiverAnsi = ReadAs<std::wstring>(L"C:\\WinRAR\\WinRAR.exe");
     facts.archiverFile.reset();
     return facts;
 }
@@ -93,17 +93,17 @@ TEST_F(InScratchDirectory, TheFolderComesInThreeFormsAndTheOtherFactsAreRead) {
     EXPECT_EQ(facts.workDirAnsi.value, folder);
     EXPECT_EQ(facts.workDirWide.value, folder);
     ExpectFinalPath(facts.workDirFinal, scratch_);
-    EXPECT_EQ(facts.listFile, ListFile::Openable);
+    EXPECT_EQ(facts.listFile.value, ListFile::Openable);
     EXPECT_EQ(facts.claim.state, Claim::Taken);
 
     wchar_t windows[MAX_PATH]{};
     ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
     ExpectFinalPath(facts.windowsDir, windows);
     EXPECT_TRUE(facts.systemWindowsDir.Read());
-    EXPECT_TRUE(facts.systemInfoAvailable);
+    ASSERT_TRUE(facts.computerAnsi);
     ASSERT_TRUE(facts.computerWide.Read());
     EXPECT_FALSE(facts.computerWide.value->empty());
-    EXPECT_EQ(facts.computerAnsi, *facts.computerWide.value);
+    EXPECT_EQ(facts.computerAnsi->value, *facts.computerWide.value);
     EXPECT_TRUE(facts.thisProgram);
     EXPECT_NE(facts.clock.wYear, 0);
 }
@@ -111,12 +111,12 @@ TEST_F(InScratchDirectory, TheFolderComesInThreeFormsAndTheOtherFactsAreRead) {
 TEST_F(InScratchDirectory, TheExclusionListIsLookedAtInEachOfItsStates) {
     {
         SCOPED_TRACE("none");
-        EXPECT_EQ(GatherRunFacts().listFile, ListFile::Missing);
+        EXPECT_EQ(GatherRunFacts().listFile.value, ListFile::Missing);
     }
     {
         SCOPED_TRACE("a folder of that name");
         ASSERT_TRUE(CreateDirectoryW(List().c_str(), nullptr));
-        EXPECT_EQ(GatherRunFacts().listFile, ListFile::Folder);
+        EXPECT_EQ(GatherRunFacts().listFile.value, ListFile::Folder);
         ASSERT_TRUE(RemoveDirectoryW(List().c_str()));
     }
     MakeList();
@@ -125,15 +125,15 @@ TEST_F(InScratchDirectory, TheExclusionListIsLookedAtInEachOfItsStates) {
         const UniqueHandle editor =
             OpenList(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(editor);
-        EXPECT_EQ(GatherRunFacts().listFile, ListFile::Openable);
+        EXPECT_EQ(GatherRunFacts().listFile.value, ListFile::Openable);
     }
     {
         SCOPED_TRACE("held open by a program that shares it with nobody");
         const UniqueHandle locker = OpenList(GENERIC_READ, 0);
         ASSERT_TRUE(locker);
         const RunFacts facts = GatherRunFacts();
-        EXPECT_EQ(facts.listFile, ListFile::Refused);
-        EXPECT_EQ(facts.listFileError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(facts.listFile.Read());
+        EXPECT_EQ(facts.listFile.error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     }
     {
         SCOPED_TRACE("closed again: the run's look left nothing open");

@@ -29,8 +29,7 @@ const std::wstring kKey =
 RunFacts GoodFacts() {
     RunFacts facts;
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, kArchiver});
-    facts.archiverAnsi = kArchiver;
-    facts.archiverPath = kArchiver;
+    facts.archiverAnsi = ReadAs<std::wstring>(kArchiver);
     facts.archiverFile = FileIdentity{0x1234, 0, 10};
     facts.thisProgram = FileIdentity{0x1234, 0, 20};
     facts.workDirAnsi = ReadAs<std::wstring>(kWorkDir);
@@ -39,10 +38,9 @@ RunFacts GoodFacts() {
     facts.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Windows");
     facts.systemWindowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Windows");
     facts.claim.state = Claim::Taken;
-    facts.listFile = ListFile::Openable;
+    facts.listFile = ReadAs(ListFile::Openable);
     facts.clock = At(2002, 7, 23, 8, 15);
-    facts.systemInfoAvailable = true;
-    facts.computerAnsi = L"OFFICE1";
+    facts.computerAnsi = ReadAs<std::wstring>(L"OFFICE1");
     facts.computerWide = ReadAs<std::wstring>(L"OFFICE1");
     facts.windowStationFlags = WSF_VISIBLE;
     return facts;
@@ -54,12 +52,14 @@ void WorkIn(RunFacts& facts, const std::wstring& folder, const std::wstring& fin
     facts.workDirFinal = ReadAs(finalPath);
 }
 
-// The value as the gathering step reads it, in both forms and as the path to start.
+// The value as the gathering step reads it, in both forms.
 void RegisterArchiver(RunFacts& facts, const std::wstring& value) {
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, value});
-    facts.archiverAnsi = value;
-    facts.archiverPath = UnquotedPath(value);
+    facts.archiverAnsi = ReadAs(value);
 }
+
+// What a call that gives empty text on failure, without a reason, read.
+const Reading<std::wstring> kUnread = FailedWith<std::wstring>(ERROR_SUCCESS);
 
 constexpr wchar_t kExpectedLine[] =
     L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r "
@@ -157,7 +157,7 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
         {"not registered",
          [](RunFacts& f) {
              f.archiverWide = ReadAs(RegistryValue{});
-             f.archiverAnsi.clear();
+             f.archiverAnsi = kUnread;
          },
          ExitStatus::ArchiverNotRegistered,
          {kKey, L"not registered"},
@@ -170,7 +170,7 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
         {"a value of another type",
          [](RunFacts& f) {
              f.archiverWide = ReadAs(RegistryValue{true, REG_EXPAND_SZ, L""});
-             f.archiverAnsi.clear();
+             f.archiverAnsi = kUnread;
          },
          ExitStatus::ArchiverNotRegistered,
          {kKey, L"registered, but not as a plain path", L"REG_EXPAND_SZ"},
@@ -181,7 +181,7 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
          {L"archiver's registry value could not be read", SystemErrorText(ERROR_ACCESS_DENIED)},
          {}},
         {"a value that only the ANSI call cannot read",
-         [](RunFacts& f) { f.archiverAnsi.clear(); },
+         [](RunFacts& f) { f.archiverAnsi = kUnread; },
          ExitStatus::Unexpected,
          {L"archiver's path could not be read", kArchiver},
          {L"not registered", L"code page"}},
@@ -226,7 +226,7 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
         {"archiver path that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
              RegisterArchiver(f, L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe");
-             f.archiverAnsi = L"C:\\?????\\WinRAR.exe";
+             f.archiverAnsi = ReadAs<std::wstring>(L"C:\\?????\\WinRAR.exe");
          },
          ExitStatus::NameNotExact,
          {L"archiver's path", L"\nC:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\n"},
@@ -239,13 +239,13 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
 TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExactly) {
     ExpectRefusals({
         {"system information unavailable",
-         [](RunFacts& f) { f.systemInfoAvailable = false; },
+         [](RunFacts& f) { f.computerAnsi.reset(); },
          ExitStatus::SystemInfoUnavailable,
          {L"Shlwapi.dll"},
          {}},
         {"system information unavailable and no archiver: the earlier step decides",
          [](RunFacts& f) {
-             f.systemInfoAvailable = false;
+             f.computerAnsi.reset();
              f.archiverWide = ReadAs(RegistryValue{});
          },
          ExitStatus::SystemInfoUnavailable,
@@ -263,7 +263,7 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"lacks some"}},
         {"computer name that neither call can read: never an archive named \"by \"",
          [](RunFacts& f) {
-             f.computerAnsi.clear();
+             f.computerAnsi = kUnread;
              f.computerWide = FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND);
          },
          ExitStatus::Unexpected,
@@ -271,7 +271,7 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"code page"}},
         {"computer name that the W call gives empty",
          [](RunFacts& f) {
-             f.computerAnsi.clear();
+             f.computerAnsi = kUnread;
              f.computerWide = ReadAs<std::wstring>(L"");
          },
          ExitStatus::Unexpected,
@@ -279,23 +279,19 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {}},
         {"computer name that only the ANSI call cannot read (16 letters)",
          [](RunFacts& f) {
-             f.computerAnsi.clear();
+             f.computerAnsi = kUnread;
              f.computerWide = ReadAs<std::wstring>(L"SIXTEENLETTERSPC");
          },
          ExitStatus::Unexpected,
          {L"computer's name could not be read", L"\nSIXTEENLETTERSPC\n", L"15 characters"},
          {L"lacks some"}},
         {"computer name ending in a backslash, which would escape the closing quote",
-         [](RunFacts& f) {
-             f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"PC\\")).value;
-         },
+         [](RunFacts& f) { f.computerAnsi = f.computerWide = ReadAs<std::wstring>(L"PC\\"); },
          ExitStatus::NameNotExact,
          {L"computer's name", L"\nPC\\\n"},
          {}},
         {"computer name with a colon, which would name a stream of another file",
-         [](RunFacts& f) {
-             f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"A:B")).value;
-         },
+         [](RunFacts& f) { f.computerAnsi = f.computerWide = ReadAs<std::wstring>(L"A:B"); },
          ExitStatus::NameNotExact,
          {L"\nA:B\n"},
          {}},
@@ -317,7 +313,7 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"C:\\data\\work\\"}},
         {"computer name that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
-             f.computerAnsi = L"?????";
+             f.computerAnsi = ReadAs<std::wstring>(L"?????");
              f.computerWide = ReadAs<std::wstring>(L"\x0410\x0420\x0425\x0418\x0412");
          },
          ExitStatus::NameNotExact,
@@ -372,7 +368,7 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
         {"in the system folder without exl.log: the Windows folder is the cause",
          [](RunFacts& f) {
              WorkIn(f, L"C:\\Windows\\System32\\", L"\\\\?\\C:\\Windows\\System32");
-             f.listFile = ListFile::Missing;
+             f.listFile = ReadAs(ListFile::Missing);
          },
          ExitStatus::WindowsFolder,
          {windowsText},
@@ -401,20 +397,17 @@ TEST(DecideRun, StartsNothingWithoutAnExclusionListThatOpens) {
     const std::wstring whatToList = L"backup_*.rar";
     ExpectRefusals({
         {"no exl.log",
-         [](RunFacts& f) { f.listFile = ListFile::Missing; },
+         [](RunFacts& f) { f.listFile = ReadAs(ListFile::Missing); },
          ExitStatus::NoExclusionList,
          {L"no exl.log", folderLine, L"does not run without", L"may be empty", whatToList},
          {}},
         {"a folder named exl.log",
-         [](RunFacts& f) { f.listFile = ListFile::Folder; },
+         [](RunFacts& f) { f.listFile = ReadAs(ListFile::Folder); },
          ExitStatus::NoExclusionList,
          {L"is a folder", folderLine, whatToList},
          {}},
         {"an exl.log that does not open for reading",
-         [](RunFacts& f) {
-             f.listFile = ListFile::Refused;
-             f.listFileError = ERROR_SHARING_VIOLATION;
-         },
+         [](RunFacts& f) { f.listFile = FailedWith<ListFile>(ERROR_SHARING_VIOLATION); },
          ExitStatus::NoExclusionList,
          {L"cannot be opened for reading", folderLine, SystemErrorText(ERROR_SHARING_VIOLATION)},
          {}},
@@ -432,7 +425,7 @@ TEST(DecideRun, StartsNothingWhileABackupOfTheFolderIsUnderWay) {
         {"held, and no exl.log: the missing list is the cause",
          [](RunFacts& f) {
              f.claim.state = Claim::HeldElsewhere;
-             f.listFile = ListFile::Missing;
+             f.listFile = ReadAs(ListFile::Missing);
          },
          ExitStatus::NoExclusionList,
          {L"no exl.log"},
@@ -503,7 +496,7 @@ TEST(RunBackup, GivesTheClaimUpBeforeItShowsAReport) {
         SCOPED_TRACE(startError == ERROR_SUCCESS ? "refused" : "start failed");
         RunFacts facts = ClaimedFacts();
         if (startError == ERROR_SUCCESS)
-            facts.listFile = ListFile::Missing;
+            facts.listFile = ReadAs(ListFile::Missing);
         seen.startError = startError;
         seen.shown.clear();
         claimedWhileShown = true;
@@ -539,7 +532,7 @@ TEST(RunBackup, AFailureStartsNothingAndShowsABoxOnlyOnAVisibleWindowStation) {
         SCOPED_TRACE(c.name);
         const RunActions actions = Recording();
         RunFacts facts = GoodFacts();
-        facts.listFile = ListFile::Missing;
+        facts.listFile = ReadAs(ListFile::Missing);
         facts.windowStationFlags = c.flags;
         EXPECT_EQ(RunBackup(facts, actions), ExitStatus::NoExclusionList);
         EXPECT_TRUE(seen.started.empty());
