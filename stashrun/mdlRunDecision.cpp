@@ -139,15 +139,13 @@ RunDecision DecideRun(const RunFacts& facts) {
         if (Check failure = check(facts))
             return std::move(*failure);
 
-    // From the W forms, each checked above to be the same as its A form (RunFacts.h).
+    // From the W forms, each checked above to be the same as its A form (RunFacts.h), and
+    // none with a quote of its own.
     const std::wstring archiverPath = ArchiverPath(facts);
-    std::optional<std::wstring> commandLine =
+    std::wstring commandLine =
         ComposeCommandLine(archiverPath, *facts.workDirWide.value, DateText(facts.clock),
                            HourText(facts.clock), *facts.computerWide.value);
-    if (!commandLine) // every piece was checked for quotes above
-        return std::move(
-            *Fail(Cause::Unexpected, Subject::Folder, L"the command line could not be composed"));
-    return StartArchiver{archiverPath, std::move(*commandLine)};
+    return StartArchiver{archiverPath, std::move(commandLine)};
 }
 
 ExitStatus ExitStatusOf(const Failure& failure) noexcept {
