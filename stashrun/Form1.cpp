@@ -1,7 +1,7 @@
 #include "stashrun/Form1.h"
 
 #include "stashrun/mdlAnsi.h"
-#include "stashrun/mdlFailureReport.h"
+#include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"
 
 #include <exception>

@@ -7,7 +7,7 @@
 
 #include "stashrun/ExitStatus.h"
 #include "stashrun/RunFacts.h"
-#include "stashrun/mdlFailureReport.h"
+#include "stashrun/RunFailure.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // message box's text and dismisses it. Allocations of this test program can be made to fail,
 // as when memory has run out.
 
-#include "bitpanel/mdlFailureReport.h"
+#include "bitpanel/mdlFailureBox.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ Shown Report(const char* what, bool withoutMemory) {
     });
     PostQuitMessage(0);
     failAllocations = withoutMemory;
-    const int status = mdlFailureReport::ReportFailure(what);
+    const int status = mdlFailureBox::ReportFailure(what);
     failAllocations = false;
     reader.join();
     MSG quit{};

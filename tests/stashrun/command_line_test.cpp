@@ -5,7 +5,7 @@
 
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
-#include "stashrun/mdlFailureReport.h"
+#include "stashrun/mdlReportText.h"
 
 #include "ClockReading.h"
 #include "TestText.h"

@@ -7,6 +7,7 @@
 #include "stashrun/Form1.h"
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlAnsi.h"
+#include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"
 #include "tests/Handles.h"
 

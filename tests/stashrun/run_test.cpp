@@ -4,7 +4,7 @@
 
 #include "stashrun/Form1.h"
 #include "stashrun/mdlCommandLine.h"
-#include "stashrun/mdlFailureReport.h"
+#include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"
 
 #include "ClockReading.h"

@@ -1,4 +1,4 @@
-#include "stashrun/mdlFailureReport.h"
+#include "stashrun/mdlReportText.h"
 
 #include "stashrun/RunFacts.h"
 

@@ -1,11 +1,11 @@
-#include "bitpanel/mdlFailureReport.h"
+#include "bitpanel/mdlFailureBox.h"
 
 #include <windows.h>
 
 #include <new>
 #include <string>
 
-namespace mdlFailureReport {
+namespace mdlFailureBox {
 
 namespace {
 
@@ -36,4 +36,4 @@ int ReportFailure(const char* what) noexcept {
     return 1;
 }
 
-} // namespace mdlFailureReport
+} // namespace mdlFailureBox
