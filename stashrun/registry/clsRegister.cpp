@@ -1,6 +1,6 @@
 #include "stashrun/registry/clsRegister.h"
 
-#include "stashrun/mdlAnsi.h"
+#include "stashrun/registry/RegistryAnsi.h"
 #include "stashrun/registry/RegistryPlatform.h"
 #include "stashrun/registry/UniqueKey.h"
 
