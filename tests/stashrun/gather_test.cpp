@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -190,7 +192,16 @@ TEST_F(InScratchDirectory, TheClaimIsOnePerFolderAndEndsWithItsHolder) {
     RemoveDirectoryW(other.c_str());
 }
 
-// The claim is the named event of the folder's identity, in the Global namespace.
+// Eight hexadecimal digits, capitals, with leading zeros.
+std::wstring Hex8(DWORD value) {
+    std::wostringstream text;
+    text << std::uppercase << std::hex << std::setw(8) << std::setfill(L'0') << value;
+    return text.str();
+}
+
+// The claim is the named event of the folder's identity, in the Global namespace: its volume
+// serial and file index, as the platform gives them, in hexadecimal digits. Every run, in
+// any session and by any name of the folder, must meet that one name.
 TEST_F(InScratchDirectory, TheClaimIsNamedAfterTheFoldersIdentity) {
     const HANDLE opened = CreateFileW(scratch_.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -199,9 +210,14 @@ TEST_F(InScratchDirectory, TheClaimIsNamedAfterTheFoldersIdentity) {
     const UniqueHandle folder{opened};
     BY_HANDLE_FILE_INFORMATION info{};
     ASSERT_TRUE(GetFileInformationByHandle(folder.get(), &info));
-    const std::wstring name = BackupClaimName(
-        FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow});
-    EXPECT_EQ(name.rfind(L"Global\\stashrun.backup.", 0), 0u) << Narrow(name);
+    const std::wstring name = L"Global\\stashrun.backup." + Hex8(info.dwVolumeSerialNumber) + L"." +
+                              Hex8(info.nFileIndexHigh) + Hex8(info.nFileIndexLow);
+    {
+        const RunFacts facts = GatherRunFacts();
+        ASSERT_EQ(facts.claim.state, Claim::Taken);
+        EXPECT_TRUE(UniqueHandle{OpenEventW(SYNCHRONIZE, FALSE, name.c_str())})
+            << "the run's claim is not named " << Narrow(name);
+    }
     const UniqueHandle squatter{CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
     ASSERT_TRUE(squatter);
     EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere)
