@@ -84,18 +84,6 @@ TEST(FailureReportTest, AnExceptionWithoutATextGetsAFixedOne) {
 }
 
 TEST(FailureReportTest, WithoutMemoryForTheTextAFixedOneIsShown) {
-    // Where the C++ runtime is a DLL, its own allocations do not come here.
-    failAllocations = true;
-    bool reached = false;
-    try {
-        const std::string probe(100, 'x');
-    } catch (const std::bad_alloc&) {
-        reached = true;
-    }
-    failAllocations = false;
-    if (!reached)
-        GTEST_SKIP() << "the runtime's string allocations cannot be made to fail here";
-
     const Shown shown = Report("std::bad_alloc", true);
     EXPECT_EQ(shown.status, 1);
     EXPECT_EQ(shown.text, "The panel stopped, and there was not enough memory left to say why.");
