@@ -4,7 +4,7 @@
 
 #include "stashrun/ExitStatus.h"
 #include "stashrun/RunActions.h"
-#include "stashrun/RunFacts.h"
+#include "stashrun/GatherRunFacts.h"
 
 #include <optional>
 

@@ -1,7 +1,8 @@
 #pragma once
-// What a backup run learns from the system, read once, in one place (GatherRunFacts), into
-// plain values. The decision (mdlRunDecision.h) works on these alone. A fact that could not
-// be read says so, with the system's reason, and is never an empty value in disguise.
+// What a backup run learns from the system, read once, in one place (GatherRunFacts.h), into
+// plain values; this header only describes them. The decision (mdlRunDecision.h) works on these
+// alone. A fact that could not be read says so, with the system's reason, and is never an empty
+// value in disguise.
 //
 // Several facts come in two forms: the one the ANSI ("A") calls give, which is what the
 // archiver would be handed, and the one the W calls give, the name as the system holds it.
@@ -63,9 +64,6 @@ struct FolderClaim {
     UniqueHandle event;          // for Taken
 };
 
-// "Global\stashrun.backup.<volume serial>.<file index>", in hexadecimal digits.
-[[nodiscard]] std::wstring BackupClaimName(const FileIdentity& folder);
-
 // The exclusion list "exl.log" in the working folder, opened for reading the way the
 // archiver opens it and closed at once; never read. A reading that failed: it is there, but
 // it does not open for reading (the error says why).
@@ -116,13 +114,3 @@ struct RunFacts {
     // UOI_FLAGS of the process's window station; nullopt when they cannot be read.
     std::optional<DWORD> windowStationFlags;
 };
-
-// UOI_FLAGS of the process's window station; nullopt when they cannot be read. (Read once
-// with the run's facts; the report of an unexpected failure reads them again.)
-[[nodiscard]] std::optional<DWORD> WindowStationFlags() noexcept;
-
-// Reads every fact of the run from the system, each once, the folder's claim with the other
-// facts of the folder. The reads are not in the order of the decision's checks
-// (mdlRunDecision.h gives that), and each fact is read whether the decision comes to it or
-// not.
-[[nodiscard]] RunFacts GatherRunFacts();

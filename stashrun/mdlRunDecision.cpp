@@ -1,7 +1,7 @@
 #include "stashrun/mdlRunDecision.h"
 
-#include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
+#include "stashrun/mdlFolderRules.h"
 
 #include <optional>
 #include <utility>

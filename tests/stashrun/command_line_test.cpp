@@ -3,8 +3,8 @@
 // working directory, the comparison of folders, the composed command line, and the type
 // names of the report.
 
-#include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
+#include "stashrun/mdlFolderRules.h"
 #include "stashrun/mdlReportText.h"
 
 #include "ClockReading.h"

@@ -5,7 +5,9 @@
 // project's prefix). Where a decision follows from such facts, it is checked too.
 
 #include "stashrun/Form1.h"
+#include "stashrun/GatherRunFacts.h"
 #include "stashrun/mdlAllerlei.h"
+#include "stashrun/mdlFolderRules.h"
 #include "stashrun/mdlAnsi.h"
 #include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"

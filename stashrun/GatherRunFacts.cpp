@@ -1,8 +1,9 @@
-#include "stashrun/RunFacts.h"
+#include "stashrun/GatherRunFacts.h"
 
 #include "stashrun/Handles.h"
-#include "stashrun/mdlAllerlei.h"
+#include "stashrun/mdlAnsi.h"
 #include "stashrun/mdlCommandLine.h"
+#include "stashrun/mdlFolderRules.h"
 #include "stashrun/registry/clsRegister.h"
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
@@ -42,6 +43,25 @@ Reading<RegistryValue> ArchiverValueWide() {
     buffer.resize(bytes / sizeof(wchar_t));
     value.text = buffer.substr(0, buffer.find(L'\0'));
     return ReadAs(std::move(value));
+}
+
+// The current directory through GetCurrentDirectoryA or GetCurrentDirectoryW. The first
+// call gives the size with the terminating NUL, the second the length without; a directory
+// that changes between the two gives a length that no longer fits, and counts as unread.
+template <typename Char, typename Call>
+Reading<std::basic_string<Char>> CurrentDirectory(Call call) {
+    using Text = std::basic_string<Char>;
+    const DWORD size = call(0, nullptr);
+    if (size == 0)
+        return FailedWith<Text>(GetLastError());
+    Text buffer(size, Char{});
+    const DWORD length = call(size, buffer.data());
+    if (length == 0)
+        return FailedWith<Text>(GetLastError());
+    if (length >= size)
+        return FailedWith<Text>(ERROR_INSUFFICIENT_BUFFER);
+    buffer.resize(length);
+    return ReadAs(std::move(buffer));
 }
 
 // A file or folder opened for nothing but questions about it: for its attributes only,
@@ -88,6 +108,14 @@ Reading<std::wstring> FinalPath(HANDLE file) {
 Reading<std::wstring> FinalPathOf(const std::wstring& path) {
     const UniqueHandle folder = OpenForQuestions(path);
     return folder ? FinalPath(folder.get()) : FailedWith<std::wstring>(GetLastError());
+}
+
+// "Global\stashrun.backup.<volume serial>.<file index>", in hexadecimal digits.
+std::wstring BackupClaimName(const FileIdentity& folder) {
+    wchar_t name[64]{};
+    swprintf(name, 64, L"Global\\stashrun.backup.%08lX.%08lX%08lX", folder.volumeSerial,
+             folder.indexHigh, folder.indexLow);
+    return name;
 }
 
 // Creates the folder's claim, or finds it made by another run. CreateEventW gives the event
@@ -211,11 +239,18 @@ std::optional<DWORD> WindowStationFlags() noexcept {
     return flags.dwFlags;
 }
 
-std::wstring BackupClaimName(const FileIdentity& folder) {
-    wchar_t name[64]{};
-    swprintf(name, 64, L"Global\\stashrun.backup.%08lX.%08lX%08lX", folder.volumeSerial,
-             folder.indexHigh, folder.indexLow);
-    return name;
+Reading<std::wstring> ReadCurrentDirAnsi() {
+    Reading<std::string> ansi = CurrentDirectory<char>(&GetCurrentDirectoryA);
+    if (!ansi.Read())
+        return FailedWith<std::wstring>(ansi.error);
+    return ReadAs(WithTrailingBackslash(FromAnsi(*ansi.value)));
+}
+
+Reading<std::wstring> ReadCurrentDirWide() {
+    Reading<std::wstring> wide = CurrentDirectory<wchar_t>(&GetCurrentDirectoryW);
+    if (wide.Read())
+        *wide.value = WithTrailingBackslash(std::move(*wide.value));
+    return wide;
 }
 
 RunFacts GatherRunFacts() {
