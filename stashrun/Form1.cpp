@@ -38,7 +38,7 @@ ExitStatus RunBackup(RunFacts& facts, const RunActions& actions) {
 }
 
 void ReportUnexpectedFailure(const RunActions& actions,
-                             std::optional<DWORD> windowStationFlags) noexcept {
+                             const Reading<DWORD>& windowStationFlags) noexcept {
     if (!ShowsFailureBox(windowStationFlags))
         return;
     try {

@@ -74,17 +74,17 @@ UniqueHandle OpenForQuestions(const std::wstring& path) {
     return UniqueHandle{opened == INVALID_HANDLE_VALUE ? nullptr : opened};
 }
 
-std::optional<FileIdentity> IdentityOf(HANDLE file) {
+Reading<FileIdentity> IdentityOf(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file, &info))
-        return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+        return FailedWith<FileIdentity>(GetLastError());
+    return ReadAs(FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow});
 }
 
 // The identity of the file a path names.
-std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+Reading<FileIdentity> IdentityOf(const std::wstring& path) {
     const UniqueHandle file = OpenForQuestions(path);
-    return file ? IdentityOf(file.get()) : std::nullopt;
+    return file ? IdentityOf(file.get()) : FailedWith<FileIdentity>(GetLastError());
 }
 
 // The final path of an open file or folder, normalised, with its DOS drive ("\\?\C:\windows").
@@ -123,15 +123,15 @@ std::wstring BackupClaimName(const FileIdentity& folder) {
 // another account (a scheduled task's) whose event this one may not open.
 FolderClaim ClaimFolder(HANDLE folder) {
     FolderClaim claim;
-    const std::optional<FileIdentity> identity = IdentityOf(folder);
-    if (!identity) {
+    const Reading<FileIdentity> identity = IdentityOf(folder);
+    if (!identity.Read()) {
         claim.state = Claim::Failed;
-        claim.error = GetLastError();
+        claim.error = identity.error;
         return claim;
     }
     // Only ERROR_ALREADY_EXISTS after the call says the event was there; the last error is
     // cleared right before it, so that no earlier call's error can be read as that.
-    const std::wstring name = BackupClaimName(*identity);
+    const std::wstring name = BackupClaimName(*identity.value);
     SetLastError(ERROR_SUCCESS);
     UniqueHandle event{CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
     const DWORD error = GetLastError();
@@ -147,13 +147,13 @@ FolderClaim ClaimFolder(HANDLE folder) {
     return claim;
 }
 
-std::optional<FileIdentity> ThisProgram() {
+Reading<FileIdentity> ThisProgram() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0)
-            return std::nullopt;
+            return FailedWith<FileIdentity>(GetLastError());
         if (length < path.size()) {
             path.resize(length);
             return IdentityOf(path);
@@ -230,13 +230,13 @@ Reading<std::wstring> ComputerNameWide() {
 
 } // namespace
 
-std::optional<DWORD> WindowStationFlags() noexcept {
+Reading<DWORD> WindowStationFlags() noexcept {
     // The station handle belongs to the process; it is not closed.
     USEROBJECTFLAGS flags{};
     if (!GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
                                    nullptr))
-        return std::nullopt;
-    return flags.dwFlags;
+        return FailedWith<DWORD>(GetLastError());
+    return ReadAs(flags.dwFlags);
 }
 
 Reading<std::wstring> ReadCurrentDirAnsi() {

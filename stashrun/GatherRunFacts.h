@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-// UOI_FLAGS of the process's window station; nullopt when they cannot be read. (Read once
-// with the run's facts; the report of an unexpected failure reads them again.)
-[[nodiscard]] std::optional<DWORD> WindowStationFlags() noexcept;
+// UOI_FLAGS of the process's window station. (Read once with the run's facts; the report of
+// an unexpected failure reads them again.)
+[[nodiscard]] Reading<DWORD> WindowStationFlags() noexcept;
 
 // Reads every fact of the run from the system, each once, the folder's claim with the other
 // facts of the folder. The reads are not in the order of the decision's checks

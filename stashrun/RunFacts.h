@@ -1,8 +1,8 @@
 #pragma once
 // What a backup run learns from the system, read once, in one place (GatherRunFacts.h), into
 // plain values; this header only describes them. The decision (mdlRunDecision.h) works on these
-// alone. A fact that could not be read says so, with the system's reason, and is never an empty
-// value in disguise.
+// alone. A fact that could not be read says so, as a failed Reading with the system's reason
+// (none where the call gives none), and is never an empty value in disguise.
 //
 // Several facts come in two forms: the one the ANSI ("A") calls give, which is what the
 // archiver would be handed, and the one the W calls give, the name as the system holds it.
@@ -80,12 +80,12 @@ struct RunFacts {
     // clsRegister::LoadFromReg, which gives empty text both when there is nothing and when
     // its read failed: empty text is a failed read without a code (archiverWide tells which).
     Reading<std::wstring> archiverAnsi;
-    std::optional<FileIdentity> archiverFile; // the file that the start of the W value's
-                                              // path would run (StartedProgramPath of its
-                                              // UnquotedPath), when it opens; of use only for
-                                              // a full path, which the decision asks for
-                                              // before it compares the file
-    std::optional<FileIdentity> thisProgram;  // stashrun.exe's own file, when it opens
+    // The file that the start of the W value's path would run (StartedProgramPath of its
+    // UnquotedPath), where there is such a path; of use only for a full path, which the
+    // decision asks for before it compares the file. Not read: it does not open (the start
+    // will tell why), or there is no path.
+    Reading<FileIdentity> archiverFile;
+    Reading<FileIdentity> thisProgram; // stashrun.exe's own file
 
     // The working folder, and the Windows folders that it must not be.
     Reading<std::wstring> workDirAnsi; // GetCurrentDirectoryA, one trailing backslash
@@ -111,6 +111,6 @@ struct RunFacts {
     std::optional<Reading<std::wstring>> computerAnsi;
     Reading<std::wstring> computerWide; // GetComputerNameW
 
-    // UOI_FLAGS of the process's window station; nullopt when they cannot be read.
-    std::optional<DWORD> windowStationFlags;
+    // UOI_FLAGS of the process's window station.
+    Reading<DWORD> windowStationFlags;
 };

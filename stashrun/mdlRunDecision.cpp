@@ -41,7 +41,8 @@ Check CheckArchiver(const RunFacts& facts) {
         return Fail(Cause::NotFullPath, Subject::ArchiverPath, path);
     if (IsBatchFile(path))
         return Fail(Cause::BatchFile, Subject::ArchiverPath, path);
-    if (facts.archiverFile && facts.thisProgram && *facts.archiverFile == *facts.thisProgram)
+    if (facts.archiverFile.Read() && facts.thisProgram.Read() &&
+        *facts.archiverFile.value == *facts.thisProgram.value)
         return Fail(Cause::ArchiverIsThisProgram, Subject::ArchiverPath, path);
     return std::nullopt;
 }
@@ -180,6 +181,6 @@ ExitStatus ExitStatusOf(const Failure& failure) noexcept {
     return ExitStatus::Unexpected;
 }
 
-bool ShowsFailureBox(std::optional<DWORD> windowStationFlags) noexcept {
-    return windowStationFlags && (*windowStationFlags & WSF_VISIBLE) != 0;
+bool ShowsFailureBox(const Reading<DWORD>& windowStationFlags) noexcept {
+    return windowStationFlags.Read() && (*windowStationFlags.value & WSF_VISIBLE) != 0;
 }

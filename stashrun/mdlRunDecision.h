@@ -6,10 +6,9 @@
 // against a table of facts.
 
 #include "stashrun/ExitStatus.h"
+#include "stashrun/Reading.h"
 #include "stashrun/RunFacts.h"
 #include "stashrun/RunFailure.h"
-
-#include <optional>
 
 #include <string>
 #include <variant>
@@ -32,7 +31,7 @@ using RunDecision = std::variant<StartArchiver, Failure>;
 [[nodiscard]] ExitStatus ExitStatusOf(const Failure& failure) noexcept;
 
 // Whether a failure is shown in a box, by the UOI_FLAGS of the process's window station
-// (nullopt when they could not be read). Only a visible station (WSF_VISIBLE) gets one: on
+// (a failed reading when they could not be read). Only a visible station (WSF_VISIBLE) gets one: on
 // any other, as under a task that runs whether the user is logged on or not, nobody could
 // dismiss the box, and the run would never end with its status.
-[[nodiscard]] bool ShowsFailureBox(std::optional<DWORD> windowStationFlags) noexcept;
+[[nodiscard]] bool ShowsFailureBox(const Reading<DWORD>& windowStationFlags) noexcept;

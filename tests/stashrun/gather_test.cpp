@@ -7,8 +7,8 @@
 #include "stashrun/Form1.h"
 #include "stashrun/GatherRunFacts.h"
 #include "stashrun/mdlAllerlei.h"
-#include "stashrun/mdlFolderRules.h"
 #include "stashrun/mdlAnsi.h"
+#include "stashrun/mdlFolderRules.h"
 #include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"
 #include "tests/Handles.h"
@@ -65,7 +65,7 @@ RunFacts GatheredWithAnArchiver() {
     RunFacts facts = GatherRunFacts();
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, L"C:\\WinRAR\\WinRAR.exe"});
     facts.archiverAnsi = ReadAs<std::wstring>(L"C:\\WinRAR\\WinRAR.exe");
-    facts.archiverFile.reset();
+    facts.archiverFile = FailedWith<FileIdentity>(ERROR_FILE_NOT_FOUND);
     return facts;
 }
 
@@ -109,7 +109,7 @@ TEST_F(InScratchDirectory, TheFolderComesInThreeFormsAndTheOtherFactsAreRead) {
     ASSERT_TRUE(facts.computerWide.Read());
     EXPECT_FALSE(facts.computerWide.value->empty());
     EXPECT_EQ(facts.computerAnsi->value, *facts.computerWide.value);
-    EXPECT_TRUE(facts.thisProgram);
+    EXPECT_TRUE(facts.thisProgram.Read());
     EXPECT_NE(facts.clock.wYear, 0);
 }
 

@@ -30,8 +30,8 @@ RunFacts GoodFacts() {
     RunFacts facts;
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, kArchiver});
     facts.archiverAnsi = ReadAs<std::wstring>(kArchiver);
-    facts.archiverFile = FileIdentity{0x1234, 0, 10};
-    facts.thisProgram = FileIdentity{0x1234, 0, 20};
+    facts.archiverFile = ReadAs(FileIdentity{0x1234, 0, 10});
+    facts.thisProgram = ReadAs(FileIdentity{0x1234, 0, 20});
     facts.workDirAnsi = ReadAs<std::wstring>(kWorkDir);
     facts.workDirWide = ReadAs<std::wstring>(kWorkDir);
     facts.workDirFinal = ReadAs<std::wstring>(L"\\\\?\\D:\\My Data");
@@ -42,7 +42,7 @@ RunFacts GoodFacts() {
     facts.clock = At(2002, 7, 23, 8, 15);
     facts.computerAnsi = ReadAs<std::wstring>(L"OFFICE1");
     facts.computerWide = ReadAs<std::wstring>(L"OFFICE1");
-    facts.windowStationFlags = WSF_VISIBLE;
+    facts.windowStationFlags = ReadAs<DWORD>(WSF_VISIBLE);
     return facts;
 }
 
@@ -87,7 +87,7 @@ TEST(DecideRun, StartsTheLineComposedFromTheFacts) {
         {"blanks around the quoted value",
          [](RunFacts& f) { RegisterArchiver(f, L" \"C:\\Program Files\\WinRAR\\WinRAR.exe\"\t"); }},
         {"the archiver's file could not be opened: the start will tell",
-         [](RunFacts& f) { f.archiverFile.reset(); }},
+         [](RunFacts& f) { f.archiverFile = FailedWith<FileIdentity>(ERROR_ACCESS_DENIED); }},
         {"a folder beside the Windows folder, not in it",
          [](RunFacts& f) {
              f.windowsDir = f.systemWindowsDir = ReadAs<std::wstring>(L"\\\\?\\D:\\My");
@@ -531,12 +531,12 @@ TEST(RunBackup, AStartThatFailsIsReportedWithTheSystemsReason) {
 TEST(RunBackup, AFailureStartsNothingAndShowsABoxOnlyOnAVisibleWindowStation) {
     const struct {
         const char* name;
-        std::optional<DWORD> flags;
+        Reading<DWORD> flags;
         size_t boxes;
     } cases[] = {
-        {"visible station", WSF_VISIBLE, 1},
-        {"station without WSF_VISIBLE, as under an unattended task", 0, 0},
-        {"flags that cannot be read", std::nullopt, 0},
+        {"visible station", ReadAs<DWORD>(WSF_VISIBLE), 1},
+        {"station without WSF_VISIBLE, as under an unattended task", ReadAs<DWORD>(0), 0},
+        {"flags that cannot be read", FailedWith<DWORD>(ERROR_ACCESS_DENIED), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,7 +551,7 @@ TEST(RunBackup, AFailureStartsNothingAndShowsABoxOnlyOnAVisibleWindowStation) {
 }
 
 // The report of an exception that ended the run, called as WinMain calls it: in the handler.
-void ReportThrown(const RunActions& actions, std::optional<DWORD> flags) {
+void ReportThrown(const RunActions& actions, const Reading<DWORD>& flags) {
     try {
         throw std::runtime_error("the disk caught fire");
     } catch (...) {
@@ -561,7 +561,7 @@ void ReportThrown(const RunActions& actions, std::optional<DWORD> flags) {
 
 TEST(ReportUnexpectedFailure, ShowsWhatTheExceptionSays) {
     const RunActions actions = Recording();
-    ReportThrown(actions, WSF_VISIBLE);
+    ReportThrown(actions, ReadAs<DWORD>(WSF_VISIBLE));
     ASSERT_EQ(seen.shown.size(), 1u);
     EXPECT_NE(seen.shown[0].find(L"the disk caught fire"), std::wstring::npos);
     EXPECT_NE(seen.shown[0].find(L"No backup was made"), std::wstring::npos);
@@ -575,15 +575,15 @@ TEST(ReportUnexpectedFailure, ShowsTheFixedTextWhenTheReportCannotBeMade) {
         if (text != kFixedFailureText)
             throw std::bad_alloc();
     };
-    ReportThrown(actions, WSF_VISIBLE);
+    ReportThrown(actions, ReadAs<DWORD>(WSF_VISIBLE));
     ASSERT_EQ(seen.shown.size(), 2u);
     EXPECT_EQ(seen.shown[1], kFixedFailureText);
 }
 
 TEST(ReportUnexpectedFailure, ShowsNothingWhereNobodyCanSeeIt) {
     const RunActions actions = Recording();
-    ReportThrown(actions, 0);
-    ReportThrown(actions, std::nullopt);
+    ReportThrown(actions, ReadAs<DWORD>(0));
+    ReportThrown(actions, FailedWith<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(seen.shown.empty());
 }
 
