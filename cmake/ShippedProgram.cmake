@@ -1,8 +1,9 @@
 # project_shipped_program(<target> DESCRIPTION <text> SOURCES <sources...>)
 # One of the two programs the repository ships: a GUI-subsystem executable with the project's
-# options (cmake/ProjectOptions.cmake), its version information and manifest, linked so that unused code really goes in the release builds and
-# with a fixed PE time stamp, and installed into the release package (when this is the
-# top-level project).
+# options (cmake/ProjectOptions.cmake) and its version information and manifest
+# (cmake/ProgramManifest.cmake), linked with a fixed PE time stamp and, in the release
+# builds, so that unused code really goes, and installed into the release package (when
+# this is the top-level project).
 #
 # The resources come from configured files: cmake/ShippedProgram.rc.in and the program's own
 # <target>.manifest.in beside its sources. Both take the project's version (project() in

@@ -1,9 +1,9 @@
 #include "stashrun/registry/clsRegister.h"
 
-#include "stashrun/registry/WalkHandOver.h"
 #include "stashrun/registry/RegistryAnsi.h"
 #include "stashrun/registry/RegistryPlatform.h"
 #include "stashrun/registry/UniqueKey.h"
+#include "stashrun/registry/WalkHandOver.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -40,7 +40,7 @@ EOF
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] ||
     fail "installed:"$'\n'"$installed"$'\n'"expected:"$'\n'"$expected"
-echo "ok   the package holds the public headers (the classes and their platform tables), the two libraries and its configuration"
+echo "ok   the package holds the public headers, the two libraries and its configuration"
 
 # consumer WAY CMAKE_ARGUMENTS...: configures and builds the example in $scratch/WAY as a
 # release build, checks that its own compile and link lines carry C++17 and none of this
