@@ -2,7 +2,7 @@
 
 #include "bitpanel/Form1.h"
 #include "bitpanel/forms/MessageLoop.h"
-#include "bitpanel/mdlFailureReport.h"
+#include "bitpanel/mdlFailureBox.h"
 
 #include <windows.h>
 
@@ -16,8 +16,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         form.Show();
         return forms::Run();
     } catch (const std::exception& error) {
-        return mdlFailureReport::ReportFailure(error.what());
+        return mdlFailureBox::ReportFailure(error.what());
     } catch (...) {
-        return mdlFailureReport::ReportFailure(nullptr);
+        return mdlFailureBox::ReportFailure(nullptr);
     }
 }

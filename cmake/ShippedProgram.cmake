@@ -1,8 +1,9 @@
 # project_shipped_program(<target> DESCRIPTION <text> SOURCES <sources...>)
 # One of the two programs the repository ships: a GUI-subsystem executable with the project's
-# options (cmake/ProjectOptions.cmake), its version information and manifest, linked so that unused code really goes in the release builds and
-# with a fixed PE time stamp, and installed into the release package (when this is the
-# top-level project).
+# options (cmake/ProjectOptions.cmake) and its version information and manifest
+# (cmake/ProgramManifest.cmake), linked with a fixed PE time stamp and, in the release
+# builds, so that unused code really goes, and installed into the release package (when
+# this is the top-level project).
 #
 # The resources come from configured files: cmake/ShippedProgram.rc.in and the program's own
 # <target>.manifest.in beside its sources. Both take the project's version (project() in
@@ -50,23 +51,11 @@ function(project_shipped_program target)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/${target}.manifest.in ${manifest} @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/ShippedProgram.rc.in ${resources} @ONLY)
 
-  add_executable(${target} WIN32 ${P_SOURCES} ${resources})
+  add_executable(${target} WIN32 ${P_SOURCES})
   project_target_options(${target})
+  project_program_manifest(${target} ${manifest} ${resources})
   # The description, for the tests that read it back from the program.
   set_target_properties(${target} PROPERTIES STASHRUN_DESCRIPTION "${P_DESCRIPTION}")
-  # windres reads <target>.manifest through the .rc, but CMake does not see that: a changed
-  # manifest rebuilds the .rc.
-  set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS ${manifest})
-  if(MSVC)
-    # MSVC's linker writes a manifest of its own into every executable, and a second one
-    # from the .rc would be a duplicate resource. So the program's <target>.manifest goes to
-    # the linker as a source, merged into the linker's (by the manifest tool in Visual
-    # Studio, by CMake's link step with mt for Ninja and NMake), and the .rc leaves its own
-    # out. The program's manifest alone says how it runs elevated: no UAC entry from the linker.
-    target_sources(${target} PRIVATE ${manifest})
-    target_compile_definitions(${target} PRIVATE PROJECT_LINKER_MANIFEST)
-    target_link_options(${target} PRIVATE /MANIFESTUAC:NO)
-  endif()
   if(PROJECT_GC_LINKER_SCRIPT)
     target_link_options(${target} PRIVATE
       $<$<CONFIG:MinSizeRel,Release>:-Wl,-T,${PROJECT_GC_LINKER_SCRIPT}>)

@@ -1,7 +1,7 @@
 #include "stashrun/Form1.h"
 
 #include "stashrun/mdlAnsi.h"
-#include "stashrun/mdlFailureReport.h"
+#include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"
 
 #include <exception>
@@ -28,19 +28,17 @@ ExitStatus RunBackup(RunFacts& facts, const RunActions& actions) {
         const DWORD error = actions.StartProcess(start->commandLine, facts.claim.event.get());
         if (error == ERROR_SUCCESS)
             return ExitStatus::ArchiverStarted;
-        decision = RunFailure{
-            ExitStatus::ArchiverNotStarted,
-            Failure{Cause::NotStarted, Subject::ArchiverPath, start->archiverPath, error}};
+        decision = Failure{Cause::NotStarted, Subject::ArchiverPath, start->archiverPath, error};
     }
-    const RunFailure& failure = std::get<RunFailure>(decision);
+    const Failure& failure = std::get<Failure>(decision);
     facts.claim.event.reset();
     if (ShowsFailureBox(facts.windowStationFlags))
-        actions.ShowReport(ReportText(failure.failure).c_str());
-    return failure.status;
+        actions.ShowReport(ReportText(failure).c_str());
+    return ExitStatusOf(failure);
 }
 
 void ReportUnexpectedFailure(const RunActions& actions,
-                             std::optional<DWORD> windowStationFlags) noexcept {
+                             const Reading<DWORD>& windowStationFlags) noexcept {
     if (!ShowsFailureBox(windowStationFlags))
         return;
     try {

@@ -4,7 +4,7 @@
 
 #include "stashrun/ExitStatus.h"
 #include "stashrun/RunActions.h"
-#include "stashrun/RunFacts.h"
+#include "stashrun/GatherRunFacts.h"
 
 #include <optional>
 
@@ -19,7 +19,7 @@
 // The report of a failure that ended the run by an exception: call it inside the handler.
 // When even the report's text cannot be made (no memory), the fixed text is shown instead.
 void ReportUnexpectedFailure(const RunActions& actions,
-                             std::optional<DWORD> windowStationFlags) noexcept;
+                             const Reading<DWORD>& windowStationFlags) noexcept;
 
 // The load event: gathers the facts (claiming the folder), decides, acts, and ends the
 // process with the status.

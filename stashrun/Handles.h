@@ -16,9 +16,6 @@ namespace handles {
 struct CloseHandleDeleter {
     void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
 };
-struct FreeLibraryDeleter {
-    void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
-};
 
 template <class Handle, class Deleter>
 using Owner = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
@@ -27,5 +24,3 @@ using Owner = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
 
 // A kernel object: process, thread, file.
 using UniqueHandle = handles::Owner<HANDLE, handles::CloseHandleDeleter>;
-// A library loaded with LoadLibrary.
-using UniqueModule = handles::Owner<HMODULE, handles::FreeLibraryDeleter>;

@@ -79,7 +79,7 @@ DWORD StartMinimisedWithoutFocus(const std::wstring& commandLine, HANDLE inherit
     return ERROR_SUCCESS;
 }
 
-void ShowFailureBox(const wchar_t* text) {
+void ErrorMessageBox(const wchar_t* text) {
     // The W form, so that the report shows every name as the system holds it, whatever
     // the code page.
     MessageBoxW(nullptr, text, L"stashrun", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
@@ -88,6 +88,6 @@ void ShowFailureBox(const wchar_t* text) {
 } // namespace
 
 const RunActions& RealRunActions() noexcept {
-    static const RunActions actions{&StartMinimisedWithoutFocus, &ShowFailureBox};
+    static const RunActions actions{&StartMinimisedWithoutFocus, &ErrorMessageBox};
     return actions;
 }

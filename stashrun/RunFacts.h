@@ -1,7 +1,8 @@
 #pragma once
-// What a backup run learns from the system, read once, in one place (GatherRunFacts), into
-// plain values. The decision (mdlRunDecision.h) works on these alone. A fact that could not
-// be read says so, with the system's reason, and is never an empty value in disguise.
+// What a backup run learns from the system, read once, in one place (GatherRunFacts.h), into
+// plain values; this header only describes them. The decision (mdlRunDecision.h) works on these
+// alone. A fact that could not be read says so, as a failed Reading with the system's reason
+// (none where the call gives none), and is never an empty value in disguise.
 //
 // Several facts come in two forms: the one the ANSI ("A") calls give, which is what the
 // archiver would be handed, and the one the W calls give, the name as the system holds it.
@@ -63,30 +64,28 @@ struct FolderClaim {
     UniqueHandle event;          // for Taken
 };
 
-// "Global\stashrun.backup.<volume serial>.<file index>", in hexadecimal digits.
-[[nodiscard]] std::wstring BackupClaimName(const FileIdentity& folder);
-
 // The exclusion list "exl.log" in the working folder, opened for reading the way the
-// archiver opens it and closed at once; never read.
+// archiver opens it and closed at once; never read. A reading that failed: it is there, but
+// it does not open for reading (the error says why).
 enum class ListFile {
-    Unknown,  // not looked at: the working folder could not be read
-    Openable, // a file that opens for reading
-    Missing,  // no such name in the folder
-    Folder,   // a folder of that name
-    Refused,  // there, but it does not open for reading (listFileError says why)
+    NotLookedAt, // the working folder could not be read
+    Openable,    // a file that opens for reading
+    Missing,     // no such name in the folder
+    Folder,      // a folder of that name
 };
 
 struct RunFacts {
     // The archiver.
     Reading<RegistryValue> archiverWide; // failed: the key or value is there but unreadable
-    std::wstring archiverAnsi; // clsRegister::LoadFromReg: empty both when there is nothing
-                               // and when its read failed; archiverWide tells which
-    std::wstring archiverPath; // the W value as the path to start: UnquotedPath of its text
-    std::optional<FileIdentity> archiverFile; // the file that the start would run
-                                              // (StartedProgramPath), when it opens; of use
-                                              // only for a full path, which the decision
-                                              // asks for before it compares the file
-    std::optional<FileIdentity> thisProgram;  // stashrun.exe's own file, when it opens
+    // clsRegister::LoadFromReg, which gives empty text both when there is nothing and when
+    // its read failed: empty text is a failed read without a code (archiverWide tells which).
+    Reading<std::wstring> archiverAnsi;
+    // The file that the start of the W value's path would run (StartedProgramPath of its
+    // UnquotedPath), where there is such a path; of use only for a full path, which the
+    // decision asks for before it compares the file. Not read: it does not open (the start
+    // will tell why), or there is no path.
+    Reading<FileIdentity> archiverFile;
+    Reading<FileIdentity> thisProgram; // stashrun.exe's own file
 
     // The working folder, and the Windows folders that it must not be.
     Reading<std::wstring> workDirAnsi; // GetCurrentDirectoryA, one trailing backslash
@@ -100,27 +99,18 @@ struct RunFacts {
     Reading<std::wstring> windowsDir;       // of GetWindowsDirectoryW
     Reading<std::wstring> systemWindowsDir; // of GetSystemWindowsDirectoryW
     FolderClaim claim;                      // on the folder that workDirFinal names
-    ListFile listFile = ListFile::Unknown;
-    DWORD listFileError = ERROR_SUCCESS; // for Refused: why it did not open
+    Reading<ListFile> listFile = ReadAs(ListFile::NotLookedAt);
 
     // One reading of the local clock: the date and the hour of the archive's name.
     SYSTEMTIME clock{};
 
     // The computer's name.
-    bool systemInfoAvailable = false;   // clsSystemInfo could be created
-    std::wstring computerAnsi;          // its ComputerName (GetComputerNameA); empty: not read
+    // clsSystemInfo's ComputerName (GetComputerNameA), which gives empty text when its read
+    // failed: a failed read without a code. nullopt when clsSystemInfo could not be created
+    // (Shlwapi.dll or its DllGetVersion missing), so that the name was never asked for.
+    std::optional<Reading<std::wstring>> computerAnsi;
     Reading<std::wstring> computerWide; // GetComputerNameW
 
-    // UOI_FLAGS of the process's window station; nullopt when they cannot be read.
-    std::optional<DWORD> windowStationFlags;
+    // UOI_FLAGS of the process's window station.
+    Reading<DWORD> windowStationFlags;
 };
-
-// UOI_FLAGS of the process's window station; nullopt when they cannot be read. (Read once
-// with the run's facts; the report of an unexpected failure reads them again.)
-[[nodiscard]] std::optional<DWORD> WindowStationFlags() noexcept;
-
-// Reads every fact of the run from the system, each once, the folder's claim with the other
-// facts of the folder. The reads are not in the order of the decision's checks
-// (mdlRunDecision.h gives that), and each fact is read whether the decision comes to it or
-// not.
-[[nodiscard]] RunFacts GatherRunFacts();

@@ -103,14 +103,9 @@ bool IsFileNamePart(const std::wstring& name) {
     return true;
 }
 
-std::optional<std::wstring> ComposeCommandLine(const std::wstring& archiverPath,
-                                               const std::wstring& workDir,
-                                               const std::wstring& dateText,
-                                               const std::wstring& hourText,
-                                               const std::wstring& computerName) {
-    for (const std::wstring* piece : {&archiverPath, &workDir, &dateText, &hourText, &computerName})
-        if (piece->find(L'"') != std::wstring::npos)
-            return std::nullopt;
+std::wstring ComposeCommandLine(const std::wstring& archiverPath, const std::wstring& workDir,
+                                const std::wstring& dateText, const std::wstring& hourText,
+                                const std::wstring& computerName) {
     return Quoted(archiverPath) + kSwitches + Quoted(workDir + kExclusionList) + L" " +
            Quoted(ArchiveName(dateText, hourText, computerName)) + L" " + kFileMask;
 }

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 // The archiver's exclusion list: a file of this name in the working folder, which the
@@ -46,10 +45,12 @@ inline constexpr wchar_t kExclusionList[] = L"exl.log";
 
 // The whole command line: the quoted archiver path, the fixed switches, the exclusion list
 // in the working directory, the archive name and the file mask. workDir ends in a
-// backslash (as ReadCurrentDirWide gives it). The line holds exactly the quotes that it puts in:
-// nullopt when a piece holds a double quote of its own, which would end its argument early.
-[[nodiscard]] std::optional<std::wstring> ComposeCommandLine(const std::wstring& archiverPath,
-                                                             const std::wstring& workDir,
-                                                             const std::wstring& dateText,
-                                                             const std::wstring& hourText,
-                                                             const std::wstring& computerName);
+// backslash (as ReadCurrentDirWide gives it). No piece may hold a double quote of its own,
+// which would end its argument early: the decision refuses such names before it composes
+// the line (a stray quote in the path or the folder, a computer's name that is no file
+// name), and the clock's texts are digits.
+[[nodiscard]] std::wstring ComposeCommandLine(const std::wstring& archiverPath,
+                                              const std::wstring& workDir,
+                                              const std::wstring& dateText,
+                                              const std::wstring& hourText,
+                                              const std::wstring& computerName);

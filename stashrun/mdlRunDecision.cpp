@@ -1,21 +1,22 @@
 #include "stashrun/mdlRunDecision.h"
 
-#include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
+#include "stashrun/mdlFolderRules.h"
 
 #include <optional>
 #include <utility>
 
 namespace {
 
-using Check = std::optional<RunFailure>;
+using Check = std::optional<Failure>;
 
-Check Fail(ExitStatus status, Cause cause, std::wstring name = {}, DWORD code = ERROR_SUCCESS) {
-    return RunFailure{status, Failure{cause, Subject::Folder, std::move(name), code}};
+// The registered value as the path to start: its W form, unquoted (UnquotedPath).
+std::wstring ArchiverPath(const RunFacts& facts) {
+    return UnquotedPath(facts.archiverWide.value->text);
 }
-Check FailOn(ExitStatus status, Cause cause, Subject subject, std::wstring name = {},
-             DWORD code = ERROR_SUCCESS) {
-    return RunFailure{status, Failure{cause, subject, std::move(name), code}};
+
+Check Fail(Cause cause, Subject subject, std::wstring name = {}, DWORD code = ERROR_SUCCESS) {
+    return Failure{cause, subject, std::move(name), code};
 }
 
 // The registered value as a program to start: readable in both forms and the same in both,
@@ -23,58 +24,55 @@ Check FailOn(ExitStatus status, Cause cause, Subject subject, std::wstring name 
 // and not this program.
 Check CheckArchiver(const RunFacts& facts) {
     if (!facts.archiverWide.Read())
-        return FailOn(ExitStatus::Unexpected, Cause::NotRead, Subject::ArchiverValue, {},
-                      facts.archiverWide.error);
+        return Fail(Cause::NotRead, Subject::ArchiverValue, {}, facts.archiverWide.error);
     const RegistryValue& value = *facts.archiverWide.value;
     if (value.present && value.type != REG_SZ)
-        return Fail(ExitStatus::ArchiverNotRegistered, Cause::NotPlainPath, {}, value.type);
-    const std::wstring& path = facts.archiverPath;
+        return Fail(Cause::NotPlainPath, Subject::ArchiverValue, {}, value.type);
+    const std::wstring path = ArchiverPath(facts);
     if (!value.present || path.empty()) // names no program: there is nothing to start
-        return Fail(ExitStatus::ArchiverNotRegistered, Cause::NotRegistered);
-    if (facts.archiverAnsi.empty())
-        return FailOn(ExitStatus::Unexpected, Cause::NotReadThroughAnsi, Subject::ArchiverPath,
-                      value.text);
-    if (facts.archiverAnsi != value.text)
-        return FailOn(ExitStatus::NameNotExact, Cause::NameNotExact, Subject::ArchiverPath,
-                      value.text);
+        return Fail(Cause::NotRegistered, Subject::ArchiverValue);
+    if (!facts.archiverAnsi.Read())
+        return Fail(Cause::NotReadThroughAnsi, Subject::ArchiverPath, value.text);
+    if (*facts.archiverAnsi.value != value.text)
+        return Fail(Cause::NameNotExact, Subject::ArchiverPath, value.text);
     if (path.find(L'"') != std::wstring::npos)
-        return FailOn(ExitStatus::NameNotExact, Cause::StrayQuote, Subject::ArchiverPath, path);
+        return Fail(Cause::StrayQuote, Subject::ArchiverPath, path);
     if (!IsFullPath(path))
-        return Fail(ExitStatus::ArchiverNotStarted, Cause::NotFullPath, path);
+        return Fail(Cause::NotFullPath, Subject::ArchiverPath, path);
     if (IsBatchFile(path))
-        return Fail(ExitStatus::ArchiverNotStarted, Cause::BatchFile, path);
-    if (facts.archiverFile && facts.thisProgram && *facts.archiverFile == *facts.thisProgram)
-        return Fail(ExitStatus::ArchiverNotStarted, Cause::ArchiverIsThisProgram, path);
+        return Fail(Cause::BatchFile, Subject::ArchiverPath, path);
+    if (facts.archiverFile.Read() && facts.thisProgram.Read() &&
+        *facts.archiverFile.value == *facts.thisProgram.value)
+        return Fail(Cause::ArchiverIsThisProgram, Subject::ArchiverPath, path);
     return std::nullopt;
 }
 
 // The working folder, read in both forms and the same in both, without a quote of its own.
 Check CheckWorkDir(const RunFacts& facts) {
     if (!facts.workDirWide.Read())
-        return FailOn(ExitStatus::Unexpected, Cause::NotRead, Subject::Folder, {},
-                      facts.workDirWide.error);
+        return Fail(Cause::NotRead, Subject::Folder, {}, facts.workDirWide.error);
     const std::wstring& folder = *facts.workDirWide.value;
     if (!facts.workDirAnsi.Read())
-        return FailOn(ExitStatus::Unexpected, Cause::NotReadThroughAnsi, Subject::Folder, folder);
+        return Fail(Cause::NotReadThroughAnsi, Subject::Folder, folder);
     if (*facts.workDirAnsi.value != folder)
-        return FailOn(ExitStatus::NameNotExact, Cause::NameNotExact, Subject::Folder, folder);
+        return Fail(Cause::NameNotExact, Subject::Folder, folder);
     if (folder.find(L'"') != std::wstring::npos)
-        return FailOn(ExitStatus::NameNotExact, Cause::StrayQuote, Subject::Folder, folder);
+        return Fail(Cause::StrayQuote, Subject::Folder, folder);
     return std::nullopt;
 }
 
 // The computer's name, read in both forms and the same in both, and fit for a file name.
 Check CheckComputerName(const RunFacts& facts) {
     if (!facts.computerWide.Read() || facts.computerWide.value->empty())
-        return FailOn(ExitStatus::Unexpected, Cause::NotRead, Subject::Computer, {},
-                      facts.computerWide.error);
+        return Fail(Cause::NotRead, Subject::Computer, {}, facts.computerWide.error);
     const std::wstring& name = *facts.computerWide.value;
-    if (facts.computerAnsi.empty())
-        return FailOn(ExitStatus::Unexpected, Cause::NotReadThroughAnsi, Subject::Computer, name);
-    if (facts.computerAnsi != name)
-        return FailOn(ExitStatus::NameNotExact, Cause::NameNotExact, Subject::Computer, name);
+    const Reading<std::wstring>& ansi = *facts.computerAnsi; // DecideRun checked it is there
+    if (!ansi.Read())
+        return Fail(Cause::NotReadThroughAnsi, Subject::Computer, name);
+    if (*ansi.value != name)
+        return Fail(Cause::NameNotExact, Subject::Computer, name);
     if (!IsFileNamePart(name))
-        return Fail(ExitStatus::NameNotExact, Cause::NotAFileName, name);
+        return Fail(Cause::NotAFileName, Subject::Computer, name);
     return std::nullopt;
 }
 
@@ -85,16 +83,14 @@ Check CheckComputerName(const RunFacts& facts) {
 Check CheckNotWindowsFolder(const RunFacts& facts) {
     const std::wstring& folder = *facts.workDirWide.value;
     if (!facts.workDirFinal.Read())
-        return FailOn(ExitStatus::Unexpected, Cause::NotRead, Subject::FolderFinalPath, {},
-                      facts.workDirFinal.error);
+        return Fail(Cause::NotRead, Subject::FolderFinalPath, {}, facts.workDirFinal.error);
     const std::wstring& work = *facts.workDirFinal.value;
     for (const Reading<std::wstring>* windows : {&facts.windowsDir, &facts.systemWindowsDir}) {
         if (!windows->Read())
-            return FailOn(ExitStatus::Unexpected, Cause::NotRead, Subject::WindowsFolder, {},
-                          windows->error);
+            return Fail(Cause::NotRead, Subject::WindowsFolder, {}, windows->error);
         if (IsSameOrInsideFolder(work, *windows->value) ||
             IsSameOrInsideFolder(*windows->value, work))
-            return Fail(ExitStatus::WindowsFolder, Cause::WindowsFolder, folder);
+            return Fail(Cause::WindowsFolder, Subject::Folder, folder);
     }
     return std::nullopt;
 }
@@ -103,20 +99,19 @@ Check CheckNotWindowsFolder(const RunFacts& facts) {
 // without one, having made nothing and logged nothing.
 Check CheckExclusionList(const RunFacts& facts) {
     const std::wstring& folder = *facts.workDirWide.value;
-    switch (facts.listFile) {
+    if (!facts.listFile.Read())
+        return Fail(Cause::ExclusionListRefused, Subject::Folder, folder, facts.listFile.error);
+    switch (*facts.listFile.value) {
     case ListFile::Openable:
         return std::nullopt;
     case ListFile::Missing:
-        return Fail(ExitStatus::NoExclusionList, Cause::NoExclusionList, folder);
+        return Fail(Cause::NoExclusionList, Subject::Folder, folder);
     case ListFile::Folder:
-        return Fail(ExitStatus::NoExclusionList, Cause::ExclusionListIsFolder, folder);
-    case ListFile::Refused:
-        return Fail(ExitStatus::NoExclusionList, Cause::ExclusionListRefused, folder,
-                    facts.listFileError);
-    case ListFile::Unknown:
+        return Fail(Cause::ExclusionListIsFolder, Subject::Folder, folder);
+    case ListFile::NotLookedAt:
         break;
     }
-    return Fail(ExitStatus::Unexpected, Cause::Unexpected, L"exl.log was not looked at");
+    return Fail(Cause::Unexpected, Subject::Folder, L"exl.log was not looked at");
 }
 
 // This run holds the folder's claim: no archiver that an earlier run started there still runs.
@@ -125,21 +120,20 @@ Check CheckNoBackupUnderWay(const RunFacts& facts) {
     case Claim::Taken:
         return std::nullopt;
     case Claim::HeldElsewhere:
-        return Fail(ExitStatus::BackupUnderWay, Cause::BackupUnderWay, *facts.workDirWide.value);
+        return Fail(Cause::BackupUnderWay, Subject::Folder, *facts.workDirWide.value);
     case Claim::Failed:
-        return FailOn(ExitStatus::Unexpected, Cause::NotRead, Subject::FolderIdentity, {},
-                      facts.claim.error);
+        return Fail(Cause::NotRead, Subject::FolderIdentity, {}, facts.claim.error);
     case Claim::NotTried:
         break;
     }
-    return Fail(ExitStatus::Unexpected, Cause::Unexpected, L"the folder was not claimed");
+    return Fail(Cause::Unexpected, Subject::Folder, L"the folder was not claimed");
 }
 
 } // namespace
 
 RunDecision DecideRun(const RunFacts& facts) {
-    if (!facts.systemInfoAvailable)
-        return std::move(*Fail(ExitStatus::SystemInfoUnavailable, Cause::SystemInfoUnavailable));
+    if (!facts.computerAnsi)
+        return std::move(*Fail(Cause::SystemInfoUnavailable, Subject::Computer));
     if (Check failure = CheckArchiver(facts))
         return std::move(*failure);
     // Each later check may rely on the folder that the one before it found readable.
@@ -149,16 +143,47 @@ RunDecision DecideRun(const RunFacts& facts) {
         if (Check failure = check(facts))
             return std::move(*failure);
 
-    // From the W forms, each checked above to be the same as its A form (RunFacts.h).
-    std::optional<std::wstring> commandLine =
-        ComposeCommandLine(facts.archiverPath, *facts.workDirWide.value, DateText(facts.clock),
+    // From the W forms, each checked above to be the same as its A form (RunFacts.h), and
+    // none with a quote of its own.
+    const std::wstring archiverPath = ArchiverPath(facts);
+    std::wstring commandLine =
+        ComposeCommandLine(archiverPath, *facts.workDirWide.value, DateText(facts.clock),
                            HourText(facts.clock), *facts.computerWide.value);
-    if (!commandLine) // every piece was checked for quotes above
-        return std::move(*Fail(ExitStatus::Unexpected, Cause::Unexpected,
-                               L"the command line could not be composed"));
-    return StartArchiver{facts.archiverPath, std::move(*commandLine)};
+    return StartArchiver{archiverPath, std::move(commandLine)};
 }
 
-bool ShowsFailureBox(std::optional<DWORD> windowStationFlags) noexcept {
-    return windowStationFlags && (*windowStationFlags & WSF_VISIBLE) != 0;
+ExitStatus ExitStatusOf(const Failure& failure) noexcept {
+    switch (failure.cause) {
+    case Cause::NotRegistered:
+    case Cause::NotPlainPath:
+        return ExitStatus::ArchiverNotRegistered;
+    case Cause::NotFullPath:
+    case Cause::BatchFile:
+    case Cause::ArchiverIsThisProgram:
+    case Cause::NotStarted:
+        return ExitStatus::ArchiverNotStarted;
+    case Cause::SystemInfoUnavailable:
+        return ExitStatus::SystemInfoUnavailable;
+    case Cause::NameNotExact:
+    case Cause::StrayQuote:
+    case Cause::NotAFileName:
+        return ExitStatus::NameNotExact;
+    case Cause::NoExclusionList:
+    case Cause::ExclusionListIsFolder:
+    case Cause::ExclusionListRefused:
+        return ExitStatus::NoExclusionList;
+    case Cause::WindowsFolder:
+        return ExitStatus::WindowsFolder;
+    case Cause::BackupUnderWay:
+        return ExitStatus::BackupUnderWay;
+    case Cause::NotRead:
+    case Cause::NotReadThroughAnsi:
+    case Cause::Unexpected:
+        break;
+    }
+    return ExitStatus::Unexpected;
+}
+
+bool ShowsFailureBox(const Reading<DWORD>& windowStationFlags) noexcept {
+    return windowStationFlags.Read() && (*windowStationFlags.value & WSF_VISIBLE) != 0;
 }

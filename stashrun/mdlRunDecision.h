@@ -1,15 +1,14 @@
 #pragma once
 // The rules of a backup run: from the facts that the run gathered (RunFacts.h), and from
-// nothing else, either the archiver's command line to start, or the failure to report with
-// the status to end with, and whether the report is shown. Nothing here asks the system
+// nothing else, either the archiver's command line to start, or the failure to report; the
+// status that a failure ends with, and whether its report is shown. Nothing here asks the system
 // anything (it only borrows its ordinal comparison of names), so every rule can be checked
 // against a table of facts.
 
 #include "stashrun/ExitStatus.h"
+#include "stashrun/Reading.h"
 #include "stashrun/RunFacts.h"
-#include "stashrun/mdlFailureReport.h"
-
-#include <optional>
+#include "stashrun/RunFailure.h"
 
 #include <string>
 #include <variant>
@@ -20,21 +19,19 @@ struct StartArchiver {
     std::wstring commandLine;
 };
 
-// Start nothing; report the failure (where somebody can see it) and end with the status.
-struct RunFailure {
-    ExitStatus status;
-    Failure failure; // its report's text: ReportText
-};
-
-using RunDecision = std::variant<StartArchiver, RunFailure>;
+// Or start nothing, report the failure (where somebody can see it) and end with its status.
+using RunDecision = std::variant<StartArchiver, Failure>;
 
 // The first failure among the facts, in the order the run uses them (the system information,
 // the archiver, the working folder, the computer's name, the Windows folder, the exclusion
 // list, the folder's claim), or else the command line composed from them.
 [[nodiscard]] RunDecision DecideRun(const RunFacts& facts);
 
+// The status that a run ends with after the failure: it follows from the cause alone.
+[[nodiscard]] ExitStatus ExitStatusOf(const Failure& failure) noexcept;
+
 // Whether a failure is shown in a box, by the UOI_FLAGS of the process's window station
-// (nullopt when they could not be read). Only a visible station (WSF_VISIBLE) gets one: on
+// (a failed reading when they could not be read). Only a visible station (WSF_VISIBLE) gets one: on
 // any other, as under a task that runs whether the user is logged on or not, nobody could
 // dismiss the box, and the run would never end with its status.
-[[nodiscard]] bool ShowsFailureBox(std::optional<DWORD> windowStationFlags) noexcept;
+[[nodiscard]] bool ShowsFailureBox(const Reading<DWORD>& windowStationFlags) noexcept;

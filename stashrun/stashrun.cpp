@@ -4,7 +4,10 @@
 #include "stashrun/Form1.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // The run catches nothing itself: whatever it throws ends here, with the report.
+    // The run catches only what it expects: the failure that clsSystemInfo documents (a
+    // missing Shlwapi.dll, a fact of its own) and, in the report of an unexpected failure,
+    // a want of memory for the report's text. Whatever else it throws ends here, with the
+    // report.
     try {
         Form1_Load();
     } catch (...) {

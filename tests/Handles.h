@@ -8,8 +8,8 @@
 // An owner takes only a handle that the call really returned: a call that reports failure
 // with INVALID_HANDLE_VALUE (CreateFile, CreateToolhelp32Snapshot) is checked first.
 //
-// The owners of kernel objects, keys and modules are stashrun's own (UniqueHandle, UniqueKey,
-// UniqueModule); the kinds that only tests and benchmarks hold are added here. A window's
+// The owners of kernel objects and keys are stashrun's own (UniqueHandle, UniqueKey); the
+// kinds that only tests and benchmarks hold are added here. A window's
 // device context (GetDC) is given back by bitpanel's own forms::WindowDC (bitpanel/forms/Gdi.h).
 
 #include "stashrun/Handles.h"
@@ -32,12 +32,17 @@ struct CloseWindowStationDeleter {
 struct CloseDesktopDeleter {
     void operator()(HDESK desktop) const noexcept { CloseDesktop(desktop); }
 };
+struct FreeLibraryDeleter {
+    void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
+};
 struct LocalFreeDeleter {
     void operator()(void* block) const noexcept { LocalFree(block); }
 };
 
 } // namespace test_handles
 
+// A library (or a program, as data) loaded with LoadLibrary or LoadLibraryEx.
+using UniqueModule = handles::Owner<HMODULE, test_handles::FreeLibraryDeleter>;
 // A window that the test created.
 using UniqueWindow = handles::Owner<HWND, test_handles::DestroyWindowDeleter>;
 // A device context made with CreateCompatibleDC or CreateDC.

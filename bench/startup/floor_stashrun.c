@@ -1,6 +1,7 @@
 /* The least a backup launcher can do: the same platform calls as stashrun.exe, in the same
-   order, with nothing around them. Its start-to-exit time is what stashrun.exe is measured
-   against. */
+   order, with nothing around them (each read made as the run makes it: a value's or a
+   folder's size first, then its text). Its start-to-exit time is what stashrun.exe is
+   measured against. */
 #include <windows.h>
 #include <stdio.h>
 #include <wchar.h>
@@ -54,9 +55,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     if (RegOpenKeyA(HKEY_LOCAL_MACHINE,
                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe",
                     &key) == ERROR_SUCCESS) {
+        /* As LoadFromReg: the type and size, then the text. */
         DWORD type = 0;
-        DWORD size = sizeof archiver - 1;
-        if (RegQueryValueExA(key, "", NULL, &type, (BYTE*)archiver, &size) != ERROR_SUCCESS ||
+        DWORD size = 0;
+        RegQueryValueExA(key, "", NULL, &type, NULL, &size);
+        if (type != REG_SZ || size >= sizeof archiver ||
+            RegQueryValueExA(key, "", NULL, &type, (BYTE*)archiver, &size) != ERROR_SUCCESS ||
             type != REG_SZ)
             archiver[0] = '\0';
         RegCloseKey(key);
@@ -64,8 +68,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     wchar_t archiverW[MAX_PATH] = L"";
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKeyW, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
         DWORD type = 0;
-        DWORD size = sizeof archiverW - sizeof(wchar_t);
-        RegQueryValueExW(key, NULL, NULL, &type, (BYTE*)archiverW, &size);
+        DWORD size = 0;
+        if (RegQueryValueExW(key, NULL, NULL, &type, NULL, &size) == ERROR_SUCCESS &&
+            type == REG_SZ && size < sizeof archiverW)
+            RegQueryValueExW(key, NULL, NULL, &type, (BYTE*)archiverW, &size);
         RegCloseKey(key);
     }
     BY_HANDLE_FILE_INFORMATION archiverFile, self;
@@ -78,14 +84,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         archiverFile.dwVolumeSerialNumber == self.dwVolumeSerialNumber)
         return 2;
 
+    /* Each form of the working folder: its size, then its name. */
     char folder[MAX_PATH];
-    DWORD length = GetCurrentDirectoryA(sizeof folder - 1, folder);
-    if (length == 0 || length >= sizeof folder - 1)
-        return 2;
+    DWORD folderSize = GetCurrentDirectoryA(0, NULL);
+    if (folderSize == 0 || folderSize >= sizeof folder - 1)
+        return 4;
+    DWORD length = GetCurrentDirectoryA(folderSize, folder);
+    if (length == 0 || length >= folderSize)
+        return 4;
     if (folder[length - 1] != '\\')
         lstrcatA(folder, "\\");
     wchar_t folderW[MAX_PATH], finalFolder[MAX_PATH], windows[MAX_PATH], systemWindows[MAX_PATH];
-    if (GetCurrentDirectoryW(MAX_PATH - 16, folderW) == 0)
+    DWORD folderSizeW = GetCurrentDirectoryW(0, NULL);
+    if (folderSizeW == 0 || folderSizeW >= MAX_PATH - 16 ||
+        GetCurrentDirectoryW(folderSizeW, folderW) == 0)
         return 4;
     /* The working folder's final path and identity, and the claim named after it. */
     HANDLE folderHandle = OpenForQuestions(folderW);
@@ -104,6 +116,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     HANDLE claim = CreateEventW(NULL, TRUE, FALSE, claimName);
     if (claim == NULL || GetLastError() == ERROR_ALREADY_EXISTS)
         return 8;
+    wchar_t list[MAX_PATH];
+    swprintf(list, MAX_PATH, L"%ls\\exl.log", folderW);
+    if (GetFileAttributesW(list) & FILE_ATTRIBUTE_DIRECTORY)
+        return 6;
+    HANDLE listFile = CreateFileW(list, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (listFile == INVALID_HANDLE_VALUE)
+        return 6;
+    CloseHandle(listFile);
     if (GetWindowsDirectoryW(windows, MAX_PATH) == 0 ||
         GetSystemWindowsDirectoryW(systemWindows, MAX_PATH) == 0)
         return 4;
@@ -116,19 +137,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             CompareStringOrdinal(finalFolder, n, windowsFolders[i], n, TRUE) == CSTR_EQUAL)
             return 7;
     }
-    wchar_t list[MAX_PATH];
-    swprintf(list, MAX_PATH, L"%ls\\exl.log", folderW);
-    if (GetFileAttributesW(list) & FILE_ATTRIBUTE_DIRECTORY)
-        return 6;
-    HANDLE listFile = CreateFileW(list, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (listFile == INVALID_HANDLE_VALUE)
-        return 6;
-    CloseHandle(listFile);
 
     SYSTEMTIME now;
     GetLocalTime(&now);
 
+    /* clsSystemInfo's snapshot, then its computer name. */
+    OSVERSIONINFOA osVersion;
+    ZeroMemory(&osVersion, sizeof osVersion);
+    osVersion.dwOSVersionInfoSize = sizeof osVersion;
+    GetVersionExA(&osVersion);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    MEMORYSTATUS memory;
+    ZeroMemory(&memory, sizeof memory);
+    GlobalMemoryStatus(&memory);
     char shell[MAX_PATH];
     UINT shellLength = GetSystemDirectoryA(shell, MAX_PATH - 16);
     if (shellLength == 0 || shellLength >= MAX_PATH - 16)

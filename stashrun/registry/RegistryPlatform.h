@@ -3,8 +3,9 @@
 // advapi32 "A" registry functions. The program uses RealRegistryPlatform(); a test builds a
 // table of its own (usually a copy of the real one with single entries replaced) to force
 // faults or count calls and handles, and hands it to clsRegister's constructor. The table
-// holds no state. The hand-over to the window event loop is not in it: it calls the real
-// functions, and a test sees it through real windows and messages.
+// holds no state. The walks' hand-over to the window event loop is not in it (it has a file
+// of its own, WalkHandOver.cpp): it calls the real functions, and a test sees it through
+// real windows and messages.
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
-#include "stashrun/mdlAnsi.h"
+#include "stashrun/sysinfo/SystemInfoAnsi.h"
 #include "stashrun/sysinfo/SystemInfoPlatform.h"
 #include "stashrun/sysinfo/mdlSystemInfoRules.h"
 
@@ -18,7 +18,7 @@ constexpr UINT kDirectoryChars = 1024;
 std::wstring DirectoryText(const std::string& buffer, UINT count) {
     if (count >= buffer.size())
         return {};
-    return FromAnsi(std::string_view(buffer).substr(0, count));
+    return FromAnsiUpToNul(buffer.substr(0, count));
 }
 
 } // namespace

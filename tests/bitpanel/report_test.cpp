@@ -2,7 +2,7 @@
 // message box's text and dismisses it. Allocations of this test program can be made to fail,
 // as when memory has run out.
 
-#include "bitpanel/mdlFailureReport.h"
+#include "bitpanel/mdlFailureBox.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ Shown Report(const char* what, bool withoutMemory) {
     });
     PostQuitMessage(0);
     failAllocations = withoutMemory;
-    const int status = mdlFailureReport::ReportFailure(what);
+    const int status = mdlFailureBox::ReportFailure(what);
     failAllocations = false;
     reader.join();
     MSG quit{};
@@ -84,18 +84,6 @@ TEST(FailureReportTest, AnExceptionWithoutATextGetsAFixedOne) {
 }
 
 TEST(FailureReportTest, WithoutMemoryForTheTextAFixedOneIsShown) {
-    // Where the C++ runtime is a DLL, its own allocations do not come here.
-    failAllocations = true;
-    bool reached = false;
-    try {
-        const std::string probe(100, 'x');
-    } catch (const std::bad_alloc&) {
-        reached = true;
-    }
-    failAllocations = false;
-    if (!reached)
-        GTEST_SKIP() << "the runtime's string allocations cannot be made to fail here";
-
     const Shown shown = Report("std::bad_alloc", true);
     EXPECT_EQ(shown.status, 1);
     EXPECT_EQ(shown.text, "The panel stopped, and there was not enough memory left to say why.");

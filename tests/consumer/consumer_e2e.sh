@@ -25,7 +25,9 @@ prefix="$scratch/prefix"
 cmake --install "$build_dir" --config "$config" --component development --prefix "$prefix" \
     >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "the installation failed"; }
 expected=$(LC_ALL=C sort <<EOF
+include/stashrun/registry/RegistryPlatform.h
 include/stashrun/registry/clsRegister.h
+include/stashrun/sysinfo/SystemInfoPlatform.h
 include/stashrun/sysinfo/clsSystemInfo.h
 lib/libstashrun_registry.a
 lib/libstashrun_sysinfo.a
@@ -38,7 +40,7 @@ EOF
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] ||
     fail "installed:"$'\n'"$installed"$'\n'"expected:"$'\n'"$expected"
-echo "ok   the package holds the two public headers, the two libraries and its configuration"
+echo "ok   the package holds the public headers, the two libraries and its configuration"
 
 # consumer WAY CMAKE_ARGUMENTS...: configures and builds the example in $scratch/WAY as a
 # release build, checks that its own compile and link lines carry C++17 and none of this

@@ -2,7 +2,7 @@
 // platform where a fault must be forced.
 #include "RegistryTestSupport.h"
 
-#include "stashrun/mdlAnsi.h"
+#include "stashrun/registry/RegistryAnsi.h"
 
 namespace {
 
@@ -56,23 +56,37 @@ TEST_F(Values, LoadFromRegReadsTheUnnamedValueOfAMachineKey) {
 // --- SaveToReg: what is stored, byte for byte ---------------------------------------------------
 
 TEST_F(Values, SaveToRegStoresTheAnsiTextAndOneNul) {
-    const std::wstring cases[] = {
-        L"",
-        L"plain text",
-        L"Gr\u00fc\u00dfe \u00e0 Z\u00fcrich", // in the ANSI code page
-        L"\u4e2d\u6587 \u0416",                // not in it: stored as the conversion yields
-        std::wstring(100000, L'x'),
+    // The bytes of code page 1252, the code page of this test program under Wine (it has no
+    // UTF-8 manifest); a character it lacks is stored as its default character, '?', never as
+    // a look-alike (best fit), and reads back as such.
+    ASSERT_EQ(GetACP(), 1252u) << "the expected bytes below are code page 1252's";
+    const struct {
+        const char* what;
+        std::wstring text;
+        std::string bytes; // stored, without the NUL that SaveToReg adds
+        std::wstring readBack;
+    } cases[] = {
+        {"empty", L"", "", L""},
+        {"ASCII", L"plain text", "plain text", L"plain text"},
+        {"in the code page", L"Gr\u00fc\u00dfe \u00e0 Z\u00fcrich \u20ac",
+         Bytes(
+             {'G', 'r', 0xFC, 0xDF, 'e', ' ', 0xE0, ' ', 'Z', 0xFC, 'r', 'i', 'c', 'h', ' ', 0x80}),
+         L"Gr\u00fc\u00dfe \u00e0 Z\u00fcrich \u20ac"},
+        {"not in it", L"\u4e2d\u6587 \u0416", "?? ?", L"?? ?"},
+        {"look-alikes that best fit would make ASCII: fullwidth letters, quote, backslash; "
+         "L with stroke",
+         L"\uFF37\uFF49\uFF4E \uFF02\uFF3C \u0141", "??? ?? ?", L"??? ?? ?"},
+        {"long", std::wstring(100000, L'x'), std::string(100000, 'x'), std::wstring(100000, L'x')},
     };
-    for (const auto& text : cases) {
-        const std::string ansi = ToAnsi(text);
-        reg.SaveToReg(HKEY_CURRENT_USER, scratchPath, L"v", text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reg.SaveToReg(HKEY_CURRENT_USER, scratchPath, L"v", c.text);
         const RawValue stored = ReadRawValue(scratch, "v");
-        ASSERT_EQ(stored.status, ERROR_SUCCESS) << ansi.size() << " bytes";
+        ASSERT_EQ(stored.status, ERROR_SUCCESS);
         EXPECT_EQ(stored.type, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(stored.bytes, ansi + '\0') << "n bytes of text store n + 1";
-        EXPECT_EQ(reg.LoadFromReg(HKEY_CURRENT_USER, scratchPath, L"v"), FromAnsi(ansi));
+        EXPECT_EQ(stored.bytes, c.bytes + '\0') << "n bytes of text store n + 1";
+        EXPECT_EQ(reg.LoadFromReg(HKEY_CURRENT_USER, scratchPath, L"v"), c.readBack);
     }
-    EXPECT_EQ(reg.LoadFromReg(HKEY_CURRENT_USER, scratchPath, L"v"), std::wstring(100000, L'x'));
 }
 
 TEST_F(Values, SaveToRegReplacesAValueOfAnotherType) {

@@ -1,11 +1,11 @@
 // The pure rules of the backup run: clock texts, the unquoting of the registered path, the
 // full-path and batch-file rules, the file that a start runs, the trailing backslash of the
-// working directory, the comparison of folders, the composed command line and its refusal
-// of stray quotes, and the type names of the report.
+// working directory, the comparison of folders, the composed command line, and the type
+// names of the report.
 
-#include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
-#include "stashrun/mdlFailureReport.h"
+#include "stashrun/mdlFolderRules.h"
+#include "stashrun/mdlReportText.h"
 
 #include "ClockReading.h"
 #include "TestText.h"
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <optional>
 #include <string>
 
 namespace {
@@ -186,7 +185,7 @@ TEST(WithTrailingBackslash, AppendsExactlyOneBackslash) {
         WithTrailingBackslash);
 }
 
-// The pieces of one command line, and the line they must give (nullptr: refused).
+// The pieces of one command line, and the line they must give.
 struct LineCase {
     const wchar_t* archiver;
     const wchar_t* workDir;
@@ -200,9 +199,7 @@ void ExpectLines(std::initializer_list<LineCase> cases) {
     for (const LineCase& c : cases) {
         SCOPED_TRACE(Narrow(c.archiver) + " | " + Narrow(c.workDir) + " | " + Narrow(c.date) +
                      " | " + Narrow(c.hour) + " | " + Narrow(c.computer));
-        const std::optional<std::wstring> expected =
-            c.line ? std::optional<std::wstring>(c.line) : std::nullopt;
-        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer), expected);
+        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer), c.line);
     }
 }
 
@@ -224,18 +221,6 @@ TEST(ComposeCommandLine, QuotesEachPieceAndJoinsThemInOrder) {
         {L"E:\\rar.exe", L"E:\\b\\", L"2009_12_31", L"23", L"PC-7",
          L"\"E:\\rar.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s "
          L"-x@\"E:\\b\\exl.log\" \"backup_2009_12_31 @ 23h by PC-7\" *.*"},
-    });
-}
-
-TEST(ComposeCommandLine, RefusesAPieceWithADoubleQuoteOfItsOwn) {
-    // Each row puts a quote into one piece; the others are plain.
-    ExpectLines({
-        {L"C:\\a\" -df \"b.exe", L"D:\\data\\", L"2002_07_23", L"08", L"PC", nullptr},
-        {L"\"C:\\WinRAR.exe\"", L"D:\\data\\", L"2002_07_23", L"08", L"PC", nullptr},
-        {L"C:\\WinRAR.exe", L"D:\\q\" -df \"q\\", L"2002_07_23", L"08", L"PC", nullptr},
-        {L"C:\\WinRAR.exe", L"D:\\data\\", L"2002\"07", L"08", L"PC", nullptr},
-        {L"C:\\WinRAR.exe", L"D:\\data\\", L"2002_07_23", L"0\"", L"PC", nullptr},
-        {L"C:\\WinRAR.exe", L"D:\\data\\", L"2002_07_23", L"08", L"P\"C", nullptr},
     });
 }
 

@@ -5,8 +5,11 @@
 // project's prefix). Where a decision follows from such facts, it is checked too.
 
 #include "stashrun/Form1.h"
+#include "stashrun/GatherRunFacts.h"
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlAnsi.h"
+#include "stashrun/mdlFolderRules.h"
+#include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"
 #include "tests/Handles.h"
 
@@ -14,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -59,8 +64,8 @@ class InScratchDirectory : public testing::Test {
 RunFacts GatheredWithAnArchiver() {
     RunFacts facts = GatherRunFacts();
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, L"C:\\WinRAR\\WinRAR.exe"});
-    facts.archiverAnsi = facts.archiverPath = L"C:\\WinRAR\\WinRAR.exe";
-    facts.archiverFile.reset();
+    facts.archiverAnsi = ReadAs<std::wstring>(L"C:\\WinRAR\\WinRAR.exe");
+    facts.archiverFile = FailedWith<FileIdentity>(ERROR_FILE_NOT_FOUND);
     return facts;
 }
 
@@ -93,30 +98,30 @@ TEST_F(InScratchDirectory, TheFolderComesInThreeFormsAndTheOtherFactsAreRead) {
     EXPECT_EQ(facts.workDirAnsi.value, folder);
     EXPECT_EQ(facts.workDirWide.value, folder);
     ExpectFinalPath(facts.workDirFinal, scratch_);
-    EXPECT_EQ(facts.listFile, ListFile::Openable);
+    EXPECT_EQ(facts.listFile.value, ListFile::Openable);
     EXPECT_EQ(facts.claim.state, Claim::Taken);
 
     wchar_t windows[MAX_PATH]{};
     ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
     ExpectFinalPath(facts.windowsDir, windows);
     EXPECT_TRUE(facts.systemWindowsDir.Read());
-    EXPECT_TRUE(facts.systemInfoAvailable);
+    ASSERT_TRUE(facts.computerAnsi);
     ASSERT_TRUE(facts.computerWide.Read());
     EXPECT_FALSE(facts.computerWide.value->empty());
-    EXPECT_EQ(facts.computerAnsi, *facts.computerWide.value);
-    EXPECT_TRUE(facts.thisProgram);
+    EXPECT_EQ(facts.computerAnsi->value, *facts.computerWide.value);
+    EXPECT_TRUE(facts.thisProgram.Read());
     EXPECT_NE(facts.clock.wYear, 0);
 }
 
 TEST_F(InScratchDirectory, TheExclusionListIsLookedAtInEachOfItsStates) {
     {
         SCOPED_TRACE("none");
-        EXPECT_EQ(GatherRunFacts().listFile, ListFile::Missing);
+        EXPECT_EQ(GatherRunFacts().listFile.value, ListFile::Missing);
     }
     {
         SCOPED_TRACE("a folder of that name");
         ASSERT_TRUE(CreateDirectoryW(List().c_str(), nullptr));
-        EXPECT_EQ(GatherRunFacts().listFile, ListFile::Folder);
+        EXPECT_EQ(GatherRunFacts().listFile.value, ListFile::Folder);
         ASSERT_TRUE(RemoveDirectoryW(List().c_str()));
     }
     MakeList();
@@ -125,15 +130,15 @@ TEST_F(InScratchDirectory, TheExclusionListIsLookedAtInEachOfItsStates) {
         const UniqueHandle editor =
             OpenList(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(editor);
-        EXPECT_EQ(GatherRunFacts().listFile, ListFile::Openable);
+        EXPECT_EQ(GatherRunFacts().listFile.value, ListFile::Openable);
     }
     {
         SCOPED_TRACE("held open by a program that shares it with nobody");
         const UniqueHandle locker = OpenList(GENERIC_READ, 0);
         ASSERT_TRUE(locker);
         const RunFacts facts = GatherRunFacts();
-        EXPECT_EQ(facts.listFile, ListFile::Refused);
-        EXPECT_EQ(facts.listFileError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(facts.listFile.Read());
+        EXPECT_EQ(facts.listFile.error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     }
     {
         SCOPED_TRACE("closed again: the run's look left nothing open");
@@ -152,9 +157,9 @@ TEST_F(InScratchDirectory, TheSystemFolderIsAWindowsFolderUnderAnyName) {
         const RunFacts facts = GatheredWithAnArchiver();
         ExpectFinalPath(facts.workDirFinal, system);
         const RunDecision decision = DecideRun(facts);
-        const RunFailure* failure = std::get_if<RunFailure>(&decision);
+        const Failure* failure = std::get_if<Failure>(&decision);
         ASSERT_NE(failure, nullptr);
-        EXPECT_EQ(failure->status, ExitStatus::WindowsFolder);
+        EXPECT_EQ(ExitStatusOf(*failure), ExitStatus::WindowsFolder);
     }
 }
 
@@ -189,7 +194,16 @@ TEST_F(InScratchDirectory, TheClaimIsOnePerFolderAndEndsWithItsHolder) {
     RemoveDirectoryW(other.c_str());
 }
 
-// The claim is the named event of the folder's identity, in the Global namespace.
+// Eight hexadecimal digits, capitals, with leading zeros.
+std::wstring Hex8(DWORD value) {
+    std::wostringstream text;
+    text << std::uppercase << std::hex << std::setw(8) << std::setfill(L'0') << value;
+    return text.str();
+}
+
+// The claim is the named event of the folder's identity, in the Global namespace: its volume
+// serial and file index, as the platform gives them, in hexadecimal digits. Every run, in
+// any session and by any name of the folder, must meet that one name.
 TEST_F(InScratchDirectory, TheClaimIsNamedAfterTheFoldersIdentity) {
     const HANDLE opened = CreateFileW(scratch_.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -198,9 +212,14 @@ TEST_F(InScratchDirectory, TheClaimIsNamedAfterTheFoldersIdentity) {
     const UniqueHandle folder{opened};
     BY_HANDLE_FILE_INFORMATION info{};
     ASSERT_TRUE(GetFileInformationByHandle(folder.get(), &info));
-    const std::wstring name = BackupClaimName(
-        FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow});
-    EXPECT_EQ(name.rfind(L"Global\\stashrun.backup.", 0), 0u) << Narrow(name);
+    const std::wstring name = L"Global\\stashrun.backup." + Hex8(info.dwVolumeSerialNumber) + L"." +
+                              Hex8(info.nFileIndexHigh) + Hex8(info.nFileIndexLow);
+    {
+        const RunFacts facts = GatherRunFacts();
+        ASSERT_EQ(facts.claim.state, Claim::Taken);
+        EXPECT_TRUE(UniqueHandle{OpenEventW(SYNCHRONIZE, FALSE, name.c_str())})
+            << "the run's claim is not named " << Narrow(name);
+    }
     const UniqueHandle squatter{CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
     ASSERT_TRUE(squatter);
     EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere)
@@ -281,10 +300,10 @@ TEST_F(InScratchDirectory, AFolderTheCodePageCannotNameIsRefusedByItsRealName) {
     EXPECT_NE(facts.workDirAnsi.value, facts.workDirWide.value);
     EXPECT_EQ(facts.workDirWide.value, folder + L"\\");
     const RunDecision decision = DecideRun(facts);
-    const RunFailure* failure = std::get_if<RunFailure>(&decision);
+    const Failure* failure = std::get_if<Failure>(&decision);
     ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->status, ExitStatus::NameNotExact);
-    EXPECT_NE(ReportText(failure->failure).find(L"\n" + folder + L"\\\n"), std::wstring::npos);
+    EXPECT_EQ(ExitStatusOf(*failure), ExitStatus::NameNotExact);
+    EXPECT_NE(ReportText(*failure).find(L"\n" + folder + L"\\\n"), std::wstring::npos);
 }
 
 } // namespace

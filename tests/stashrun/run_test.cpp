@@ -4,7 +4,7 @@
 
 #include "stashrun/Form1.h"
 #include "stashrun/mdlCommandLine.h"
-#include "stashrun/mdlFailureReport.h"
+#include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"
 
 #include "ClockReading.h"
@@ -29,22 +29,20 @@ const std::wstring kKey =
 RunFacts GoodFacts() {
     RunFacts facts;
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, kArchiver});
-    facts.archiverAnsi = kArchiver;
-    facts.archiverPath = kArchiver;
-    facts.archiverFile = FileIdentity{0x1234, 0, 10};
-    facts.thisProgram = FileIdentity{0x1234, 0, 20};
+    facts.archiverAnsi = ReadAs<std::wstring>(kArchiver);
+    facts.archiverFile = ReadAs(FileIdentity{0x1234, 0, 10});
+    facts.thisProgram = ReadAs(FileIdentity{0x1234, 0, 20});
     facts.workDirAnsi = ReadAs<std::wstring>(kWorkDir);
     facts.workDirWide = ReadAs<std::wstring>(kWorkDir);
     facts.workDirFinal = ReadAs<std::wstring>(L"\\\\?\\D:\\My Data");
     facts.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Windows");
     facts.systemWindowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Windows");
     facts.claim.state = Claim::Taken;
-    facts.listFile = ListFile::Openable;
+    facts.listFile = ReadAs(ListFile::Openable);
     facts.clock = At(2002, 7, 23, 8, 15);
-    facts.systemInfoAvailable = true;
-    facts.computerAnsi = L"OFFICE1";
+    facts.computerAnsi = ReadAs<std::wstring>(L"OFFICE1");
     facts.computerWide = ReadAs<std::wstring>(L"OFFICE1");
-    facts.windowStationFlags = WSF_VISIBLE;
+    facts.windowStationFlags = ReadAs<DWORD>(WSF_VISIBLE);
     return facts;
 }
 
@@ -54,12 +52,14 @@ void WorkIn(RunFacts& facts, const std::wstring& folder, const std::wstring& fin
     facts.workDirFinal = ReadAs(finalPath);
 }
 
-// The value as the gathering step reads it, in both forms and as the path to start.
+// The value as the gathering step reads it, in both forms.
 void RegisterArchiver(RunFacts& facts, const std::wstring& value) {
     facts.archiverWide = ReadAs(RegistryValue{true, REG_SZ, value});
-    facts.archiverAnsi = value;
-    facts.archiverPath = UnquotedPath(value);
+    facts.archiverAnsi = ReadAs(value);
 }
+
+// What a call that gives empty text on failure, without a reason, read.
+const Reading<std::wstring> kUnread = FailedWith<std::wstring>(ERROR_SUCCESS);
 
 constexpr wchar_t kExpectedLine[] =
     L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r "
@@ -68,7 +68,7 @@ constexpr wchar_t kExpectedLine[] =
 std::wstring LineOf(const RunDecision& decision) {
     const StartArchiver* start = std::get_if<StartArchiver>(&decision);
     if (!start) {
-        ADD_FAILURE() << "refused: " << Narrow(ReportText(std::get<RunFailure>(decision).failure));
+        ADD_FAILURE() << "refused: " << Narrow(ReportText(std::get<Failure>(decision)));
         return {};
     }
     return start->commandLine;
@@ -87,7 +87,7 @@ TEST(DecideRun, StartsTheLineComposedFromTheFacts) {
         {"blanks around the quoted value",
          [](RunFacts& f) { RegisterArchiver(f, L" \"C:\\Program Files\\WinRAR\\WinRAR.exe\"\t"); }},
         {"the archiver's file could not be opened: the start will tell",
-         [](RunFacts& f) { f.archiverFile.reset(); }},
+         [](RunFacts& f) { f.archiverFile = FailedWith<FileIdentity>(ERROR_ACCESS_DENIED); }},
         {"a folder beside the Windows folder, not in it",
          [](RunFacts& f) {
              f.windowsDir = f.systemWindowsDir = ReadAs<std::wstring>(L"\\\\?\\D:\\My");
@@ -138,11 +138,11 @@ void ExpectRefusals(const std::vector<RefusalCase>& cases) {
         RunFacts facts = GoodFacts();
         c.change(facts);
         const RunDecision decision = DecideRun(facts);
-        const RunFailure* failure = std::get_if<RunFailure>(&decision);
+        const Failure* failure = std::get_if<Failure>(&decision);
         ASSERT_NE(failure, nullptr)
             << "started: " << Narrow(std::get<StartArchiver>(decision).commandLine);
-        const std::wstring text = ReportText(failure->failure);
-        EXPECT_EQ(failure->status, c.status) << Narrow(text);
+        const std::wstring text = ReportText(*failure);
+        EXPECT_EQ(ExitStatusOf(*failure), c.status) << Narrow(text);
         for (const std::wstring& part : c.textHolds)
             EXPECT_NE(text.find(part), std::wstring::npos) << "lacks: " << Narrow(part) << "\n"
                                                            << Narrow(text);
@@ -157,7 +157,7 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
         {"not registered",
          [](RunFacts& f) {
              f.archiverWide = ReadAs(RegistryValue{});
-             f.archiverAnsi.clear();
+             f.archiverAnsi = kUnread;
          },
          ExitStatus::ArchiverNotRegistered,
          {kKey, L"not registered"},
@@ -170,7 +170,7 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
         {"a value of another type",
          [](RunFacts& f) {
              f.archiverWide = ReadAs(RegistryValue{true, REG_EXPAND_SZ, L""});
-             f.archiverAnsi.clear();
+             f.archiverAnsi = kUnread;
          },
          ExitStatus::ArchiverNotRegistered,
          {kKey, L"registered, but not as a plain path", L"REG_EXPAND_SZ"},
@@ -181,7 +181,7 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
          {L"archiver's registry value could not be read", SystemErrorText(ERROR_ACCESS_DENIED)},
          {}},
         {"a value that only the ANSI call cannot read",
-         [](RunFacts& f) { f.archiverAnsi.clear(); },
+         [](RunFacts& f) { f.archiverAnsi = kUnread; },
          ExitStatus::Unexpected,
          {L"archiver's path could not be read", kArchiver},
          {L"not registered", L"code page"}},
@@ -226,7 +226,7 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
         {"archiver path that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
              RegisterArchiver(f, L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe");
-             f.archiverAnsi = L"C:\\?????\\WinRAR.exe";
+             f.archiverAnsi = ReadAs<std::wstring>(L"C:\\?????\\WinRAR.exe");
          },
          ExitStatus::NameNotExact,
          {L"archiver's path", L"\nC:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\n"},
@@ -239,13 +239,13 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
 TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExactly) {
     ExpectRefusals({
         {"system information unavailable",
-         [](RunFacts& f) { f.systemInfoAvailable = false; },
+         [](RunFacts& f) { f.computerAnsi.reset(); },
          ExitStatus::SystemInfoUnavailable,
          {L"Shlwapi.dll"},
          {}},
         {"system information unavailable and no archiver: the earlier step decides",
          [](RunFacts& f) {
-             f.systemInfoAvailable = false;
+             f.computerAnsi.reset();
              f.archiverWide = ReadAs(RegistryValue{});
          },
          ExitStatus::SystemInfoUnavailable,
@@ -263,7 +263,7 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"lacks some"}},
         {"computer name that neither call can read: never an archive named \"by \"",
          [](RunFacts& f) {
-             f.computerAnsi.clear();
+             f.computerAnsi = kUnread;
              f.computerWide = FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND);
          },
          ExitStatus::Unexpected,
@@ -271,7 +271,7 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"code page"}},
         {"computer name that the W call gives empty",
          [](RunFacts& f) {
-             f.computerAnsi.clear();
+             f.computerAnsi = kUnread;
              f.computerWide = ReadAs<std::wstring>(L"");
          },
          ExitStatus::Unexpected,
@@ -279,23 +279,29 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {}},
         {"computer name that only the ANSI call cannot read (16 letters)",
          [](RunFacts& f) {
-             f.computerAnsi.clear();
+             f.computerAnsi = kUnread;
              f.computerWide = ReadAs<std::wstring>(L"SIXTEENLETTERSPC");
          },
          ExitStatus::Unexpected,
          {L"computer's name could not be read", L"\nSIXTEENLETTERSPC\n", L"15 characters"},
          {L"lacks some"}},
         {"computer name ending in a backslash, which would escape the closing quote",
-         [](RunFacts& f) {
-             f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"PC\\")).value;
-         },
+         [](RunFacts& f) { f.computerAnsi = f.computerWide = ReadAs<std::wstring>(L"PC\\"); },
          ExitStatus::NameNotExact,
          {L"computer's name", L"\nPC\\\n"},
          {}},
+        {"computer name with a double quote, which would end the archive's name early",
+         [](RunFacts& f) { f.computerAnsi = f.computerWide = ReadAs<std::wstring>(L"P\"C"); },
+         ExitStatus::NameNotExact,
+         {L"\nP\"C\n", L"no file name may hold"},
+         {}},
+        {"working folder with a double quote of its own, which would split the line",
+         [](RunFacts& f) { WorkIn(f, L"D:\\q\" -df \"q\\", L"\\\\?\\D:\\q\" -df \"q"); },
+         ExitStatus::NameNotExact,
+         {L"double quote", L"\nD:\\q\" -df \"q\\\n", L"Rename the folder"},
+         {}},
         {"computer name with a colon, which would name a stream of another file",
-         [](RunFacts& f) {
-             f.computerAnsi = *(f.computerWide = ReadAs<std::wstring>(L"A:B")).value;
-         },
+         [](RunFacts& f) { f.computerAnsi = f.computerWide = ReadAs<std::wstring>(L"A:B"); },
          ExitStatus::NameNotExact,
          {L"\nA:B\n"},
          {}},
@@ -317,7 +323,7 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"C:\\data\\work\\"}},
         {"computer name that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
-             f.computerAnsi = L"?????";
+             f.computerAnsi = ReadAs<std::wstring>(L"?????");
              f.computerWide = ReadAs<std::wstring>(L"\x0410\x0420\x0425\x0418\x0412");
          },
          ExitStatus::NameNotExact,
@@ -398,7 +404,7 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
         {"in the system folder without exl.log: the Windows folder is the cause",
          [](RunFacts& f) {
              WorkIn(f, L"C:\\Windows\\System32\\", L"\\\\?\\C:\\Windows\\System32");
-             f.listFile = ListFile::Missing;
+             f.listFile = ReadAs(ListFile::Missing);
          },
          ExitStatus::WindowsFolder,
          {windowsText},
@@ -452,20 +458,17 @@ TEST(DecideRun, StartsNothingWithoutAnExclusionListThatOpens) {
     const std::wstring whatToList = L"backup_*.rar";
     ExpectRefusals({
         {"no exl.log",
-         [](RunFacts& f) { f.listFile = ListFile::Missing; },
+         [](RunFacts& f) { f.listFile = ReadAs(ListFile::Missing); },
          ExitStatus::NoExclusionList,
          {L"no exl.log", folderLine, L"does not run without", L"may be empty", whatToList},
          {}},
         {"a folder named exl.log",
-         [](RunFacts& f) { f.listFile = ListFile::Folder; },
+         [](RunFacts& f) { f.listFile = ReadAs(ListFile::Folder); },
          ExitStatus::NoExclusionList,
          {L"is a folder", folderLine, whatToList},
          {}},
         {"an exl.log that does not open for reading",
-         [](RunFacts& f) {
-             f.listFile = ListFile::Refused;
-             f.listFileError = ERROR_SHARING_VIOLATION;
-         },
+         [](RunFacts& f) { f.listFile = FailedWith<ListFile>(ERROR_SHARING_VIOLATION); },
          ExitStatus::NoExclusionList,
          {L"cannot be opened for reading", folderLine, SystemErrorText(ERROR_SHARING_VIOLATION)},
          {}},
@@ -483,7 +486,7 @@ TEST(DecideRun, StartsNothingWhileABackupOfTheFolderIsUnderWay) {
         {"held, and no exl.log: the missing list is the cause",
          [](RunFacts& f) {
              f.claim.state = Claim::HeldElsewhere;
-             f.listFile = ListFile::Missing;
+             f.listFile = ReadAs(ListFile::Missing);
          },
          ExitStatus::NoExclusionList,
          {L"no exl.log"},
@@ -554,7 +557,7 @@ TEST(RunBackup, GivesTheClaimUpBeforeItShowsAReport) {
         SCOPED_TRACE(startError == ERROR_SUCCESS ? "refused" : "start failed");
         RunFacts facts = ClaimedFacts();
         if (startError == ERROR_SUCCESS)
-            facts.listFile = ListFile::Missing;
+            facts.listFile = ReadAs(ListFile::Missing);
         seen.startError = startError;
         seen.shown.clear();
         claimedWhileShown = true;
@@ -579,18 +582,18 @@ TEST(RunBackup, AStartThatFailsIsReportedWithTheSystemsReason) {
 TEST(RunBackup, AFailureStartsNothingAndShowsABoxOnlyOnAVisibleWindowStation) {
     const struct {
         const char* name;
-        std::optional<DWORD> flags;
+        Reading<DWORD> flags;
         size_t boxes;
     } cases[] = {
-        {"visible station", WSF_VISIBLE, 1},
-        {"station without WSF_VISIBLE, as under an unattended task", 0, 0},
-        {"flags that cannot be read", std::nullopt, 0},
+        {"visible station", ReadAs<DWORD>(WSF_VISIBLE), 1},
+        {"station without WSF_VISIBLE, as under an unattended task", ReadAs<DWORD>(0), 0},
+        {"flags that cannot be read", FailedWith<DWORD>(ERROR_ACCESS_DENIED), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const RunActions actions = Recording();
         RunFacts facts = GoodFacts();
-        facts.listFile = ListFile::Missing;
+        facts.listFile = ReadAs(ListFile::Missing);
         facts.windowStationFlags = c.flags;
         EXPECT_EQ(RunBackup(facts, actions), ExitStatus::NoExclusionList);
         EXPECT_TRUE(seen.started.empty());
@@ -599,7 +602,7 @@ TEST(RunBackup, AFailureStartsNothingAndShowsABoxOnlyOnAVisibleWindowStation) {
 }
 
 // The report of an exception that ended the run, called as WinMain calls it: in the handler.
-void ReportThrown(const RunActions& actions, std::optional<DWORD> flags) {
+void ReportThrown(const RunActions& actions, const Reading<DWORD>& flags) {
     try {
         throw std::runtime_error("the disk caught fire");
     } catch (...) {
@@ -609,7 +612,7 @@ void ReportThrown(const RunActions& actions, std::optional<DWORD> flags) {
 
 TEST(ReportUnexpectedFailure, ShowsWhatTheExceptionSays) {
     const RunActions actions = Recording();
-    ReportThrown(actions, WSF_VISIBLE);
+    ReportThrown(actions, ReadAs<DWORD>(WSF_VISIBLE));
     ASSERT_EQ(seen.shown.size(), 1u);
     EXPECT_NE(seen.shown[0].find(L"the disk caught fire"), std::wstring::npos);
     EXPECT_NE(seen.shown[0].find(L"No backup was made"), std::wstring::npos);
@@ -623,15 +626,15 @@ TEST(ReportUnexpectedFailure, ShowsTheFixedTextWhenTheReportCannotBeMade) {
         if (text != kFixedFailureText)
             throw std::bad_alloc();
     };
-    ReportThrown(actions, WSF_VISIBLE);
+    ReportThrown(actions, ReadAs<DWORD>(WSF_VISIBLE));
     ASSERT_EQ(seen.shown.size(), 2u);
     EXPECT_EQ(seen.shown[1], kFixedFailureText);
 }
 
 TEST(ReportUnexpectedFailure, ShowsNothingWhereNobodyCanSeeIt) {
     const RunActions actions = Recording();
-    ReportThrown(actions, 0);
-    ReportThrown(actions, std::nullopt);
+    ReportThrown(actions, ReadAs<DWORD>(0));
+    ReportThrown(actions, FailedWith<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(seen.shown.empty());
 }
 

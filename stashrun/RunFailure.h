@@ -1,8 +1,7 @@
 #pragma once
-// The report with which a failed run ends: a message box captioned "stashrun" that says
-// what failed and what the user can do about it. The decision (mdlRunDecision.h) says which
-// failure it found, as plain data (a Failure); every word of every report is in
-// mdlFailureReport.cpp, which turns a Failure into its text. The run shows the box.
+// How a failed run ends, as plain data: the decision (mdlRunDecision.h) and the last step of
+// the run (Form1.h) say which failure they found as a Failure; its status follows from it
+// (ExitStatusOf), and its report's words are in mdlReportText.cpp (ReportText).
 
 #include <windows.h>
 
@@ -44,24 +43,9 @@ enum class Cause {
 
 struct Failure {
     Cause cause = Cause::Unexpected;
-    Subject subject = Subject::Folder; // for NotRead, NotReadThroughAnsi, NameNotExact and
-                                       // StrayQuote
+    Subject subject = Subject::Folder; // what it concerns; the words of NotRead,
+                                       // NotReadThroughAnsi, NameNotExact and StrayQuote
+                                       // depend on it
     std::wstring name = {};            // the name concerned, as the system holds it
     DWORD code = ERROR_SUCCESS;        // the system's error code, or the value's type
 };
-
-// The report's text.
-[[nodiscard]] std::wstring ReportText(const Failure& failure);
-
-// The report when not even the text of the report can be made (no memory left): fixed, so
-// that showing it needs nothing more.
-inline constexpr wchar_t kFixedFailureText[] =
-    L"No backup was made: the run stopped on an unexpected error (out of memory).\n\nStart "
-    L"stashrun again; if this comes back, tell whoever looks after this computer.";
-
-// The system's own text for an error code, with the code ("error 5" alone where the
-// system has no text for it).
-[[nodiscard]] std::wstring SystemErrorText(DWORD error);
-
-// "REG_EXPAND_SZ" and so on; "type 42" for a number that names no type.
-[[nodiscard]] std::wstring RegTypeName(DWORD type);

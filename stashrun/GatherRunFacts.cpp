@@ -1,8 +1,9 @@
-#include "stashrun/RunFacts.h"
+#include "stashrun/GatherRunFacts.h"
 
 #include "stashrun/Handles.h"
-#include "stashrun/mdlAllerlei.h"
+#include "stashrun/mdlAnsi.h"
 #include "stashrun/mdlCommandLine.h"
+#include "stashrun/mdlFolderRules.h"
 #include "stashrun/registry/clsRegister.h"
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
@@ -44,6 +45,25 @@ Reading<RegistryValue> ArchiverValueWide() {
     return ReadAs(std::move(value));
 }
 
+// The current directory through GetCurrentDirectoryA or GetCurrentDirectoryW. The first
+// call gives the size with the terminating NUL, the second the length without; a directory
+// that changes between the two gives a length that no longer fits, and counts as unread.
+template <typename Char, typename Call>
+Reading<std::basic_string<Char>> CurrentDirectory(Call call) {
+    using Text = std::basic_string<Char>;
+    const DWORD size = call(0, nullptr);
+    if (size == 0)
+        return FailedWith<Text>(GetLastError());
+    Text buffer(size, Char{});
+    const DWORD length = call(size, buffer.data());
+    if (length == 0)
+        return FailedWith<Text>(GetLastError());
+    if (length >= size)
+        return FailedWith<Text>(ERROR_INSUFFICIENT_BUFFER);
+    buffer.resize(length);
+    return ReadAs(std::move(buffer));
+}
+
 // A file or folder opened for nothing but questions about it: for its attributes only,
 // sharing everything, so that no other program is disturbed; FILE_FLAG_BACKUP_SEMANTICS lets
 // a folder open too. An empty owner when it does not open (GetLastError says why).
@@ -54,17 +74,17 @@ UniqueHandle OpenForQuestions(const std::wstring& path) {
     return UniqueHandle{opened == INVALID_HANDLE_VALUE ? nullptr : opened};
 }
 
-std::optional<FileIdentity> IdentityOf(HANDLE file) {
+Reading<FileIdentity> IdentityOf(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file, &info))
-        return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+        return FailedWith<FileIdentity>(GetLastError());
+    return ReadAs(FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow});
 }
 
 // The identity of the file a path names.
-std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+Reading<FileIdentity> IdentityOf(const std::wstring& path) {
     const UniqueHandle file = OpenForQuestions(path);
-    return file ? IdentityOf(file.get()) : std::nullopt;
+    return file ? IdentityOf(file.get()) : FailedWith<FileIdentity>(GetLastError());
 }
 
 // The final path of an open file or folder, normalised, with its DOS drive ("\\?\C:\windows").
@@ -90,20 +110,28 @@ Reading<std::wstring> FinalPathOf(const std::wstring& path) {
     return folder ? FinalPath(folder.get()) : FailedWith<std::wstring>(GetLastError());
 }
 
+// "Global\stashrun.backup.<volume serial>.<file index>", in hexadecimal digits.
+std::wstring BackupClaimName(const FileIdentity& folder) {
+    wchar_t name[64]{};
+    swprintf(name, 64, L"Global\\stashrun.backup.%08lX.%08lX%08lX", folder.volumeSerial,
+             folder.indexHigh, folder.indexLow);
+    return name;
+}
+
 // Creates the folder's claim, or finds it made by another run. CreateEventW gives the event
 // that exists already with ERROR_ALREADY_EXISTS, and ERROR_ACCESS_DENIED when it was made by
 // another account (a scheduled task's) whose event this one may not open.
 FolderClaim ClaimFolder(HANDLE folder) {
     FolderClaim claim;
-    const std::optional<FileIdentity> identity = IdentityOf(folder);
-    if (!identity) {
+    const Reading<FileIdentity> identity = IdentityOf(folder);
+    if (!identity.Read()) {
         claim.state = Claim::Failed;
-        claim.error = GetLastError();
+        claim.error = identity.error;
         return claim;
     }
     // Only ERROR_ALREADY_EXISTS after the call says the event was there; the last error is
     // cleared right before it, so that no earlier call's error can be read as that.
-    const std::wstring name = BackupClaimName(*identity);
+    const std::wstring name = BackupClaimName(*identity.value);
     SetLastError(ERROR_SUCCESS);
     UniqueHandle event{CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
     const DWORD error = GetLastError();
@@ -119,13 +147,13 @@ FolderClaim ClaimFolder(HANDLE folder) {
     return claim;
 }
 
-std::optional<FileIdentity> ThisProgram() {
+Reading<FileIdentity> ThisProgram() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0)
-            return std::nullopt;
+            return FailedWith<FileIdentity>(GetLastError());
         if (length < path.size()) {
             path.resize(length);
             return IdentityOf(path);
@@ -149,36 +177,40 @@ Reading<std::wstring> WindowsFolder(UINT(WINAPI* call)(LPWSTR, UINT)) {
 
 // exl.log in the folder, opened for reading with the sharing the archiver uses for it
 // (others may read and write it meanwhile) and closed at once. Its content is never read.
-ListFile ExclusionList(const std::wstring& workDir, DWORD& error) {
+Reading<ListFile> ExclusionList(const std::wstring& workDir) {
     const std::wstring path = workDir + kExclusionList;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return ListFile::Folder;
+        return ReadAs(ListFile::Folder);
     const HANDLE opened =
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened != INVALID_HANDLE_VALUE) {
         const UniqueHandle closedAtOnce{opened};
-        return ListFile::Openable;
+        return ReadAs(ListFile::Openable);
     }
-    error = GetLastError();
+    const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return ListFile::Missing;
-    return ListFile::Refused;
+        return ReadAs(ListFile::Missing);
+    return FailedWith<ListFile>(error);
 }
 
-// clsSystemInfo's ComputerName. Only the construction is guarded, and only against the
-// failure it documents: Shlwapi.dll or its DllGetVersion missing. Anything else is
-// unexpected and ends the run as such.
-bool ComputerNameAnsi(std::wstring& name) {
+// Text that a call gives empty when it fails, without saying why: empty text is a failed read.
+Reading<std::wstring> EmptyIsUnread(std::wstring text) {
+    return text.empty() ? FailedWith<std::wstring>(ERROR_SUCCESS) : ReadAs(std::move(text));
+}
+
+// clsSystemInfo's ComputerName; nullopt when clsSystemInfo cannot be created. Only the
+// construction is guarded, and only against the failure it documents: Shlwapi.dll or its
+// DllGetVersion missing. Anything else is unexpected and ends the run as such.
+std::optional<Reading<std::wstring>> ComputerNameAnsi() {
     std::optional<clsSystemInfo> info;
     try {
         info.emplace();
     } catch (const ShellVersionUnavailable&) {
-        return false;
+        return std::nullopt;
     }
-    name = info->ComputerName();
-    return true;
+    return EmptyIsUnread(info->ComputerName());
 }
 
 Reading<std::wstring> ComputerNameWide() {
@@ -198,33 +230,40 @@ Reading<std::wstring> ComputerNameWide() {
 
 } // namespace
 
-std::optional<DWORD> WindowStationFlags() noexcept {
+Reading<DWORD> WindowStationFlags() noexcept {
     // The station handle belongs to the process; it is not closed.
     USEROBJECTFLAGS flags{};
     if (!GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
                                    nullptr))
-        return std::nullopt;
-    return flags.dwFlags;
+        return FailedWith<DWORD>(GetLastError());
+    return ReadAs(flags.dwFlags);
 }
 
-std::wstring BackupClaimName(const FileIdentity& folder) {
-    wchar_t name[64]{};
-    swprintf(name, 64, L"Global\\stashrun.backup.%08lX.%08lX%08lX", folder.volumeSerial,
-             folder.indexHigh, folder.indexLow);
-    return name;
+Reading<std::wstring> ReadCurrentDirAnsi() {
+    Reading<std::string> ansi = CurrentDirectory<char>(&GetCurrentDirectoryA);
+    if (!ansi.Read())
+        return FailedWith<std::wstring>(ansi.error);
+    return ReadAs(WithTrailingBackslash(FromAnsi(*ansi.value)));
+}
+
+Reading<std::wstring> ReadCurrentDirWide() {
+    Reading<std::wstring> wide = CurrentDirectory<wchar_t>(&GetCurrentDirectoryW);
+    if (wide.Read())
+        *wide.value = WithTrailingBackslash(std::move(*wide.value));
+    return wide;
 }
 
 RunFacts GatherRunFacts() {
     RunFacts facts;
 
     // The archiver: through the registry class, and again through the W calls.
-    facts.archiverAnsi =
-        clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L""); // default value
+    facts.archiverAnsi = EmptyIsUnread(
+        clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L"")); // default value
     facts.archiverWide = ArchiverValueWide();
     if (facts.archiverWide.Read()) {
-        facts.archiverPath = UnquotedPath(facts.archiverWide.value->text);
-        if (!facts.archiverPath.empty())
-            facts.archiverFile = IdentityOf(StartedProgramPath(facts.archiverPath));
+        const std::wstring path = UnquotedPath(facts.archiverWide.value->text);
+        if (!path.empty())
+            facts.archiverFile = IdentityOf(StartedProgramPath(path));
     }
     facts.thisProgram = ThisProgram();
 
@@ -240,14 +279,14 @@ RunFacts GatherRunFacts() {
         } else {
             facts.workDirFinal = FailedWith<std::wstring>(GetLastError());
         }
-        facts.listFile = ExclusionList(*facts.workDirWide.value, facts.listFileError);
+        facts.listFile = ExclusionList(*facts.workDirWide.value);
     }
     facts.windowsDir = WindowsFolder(&GetWindowsDirectoryW);
     facts.systemWindowsDir = WindowsFolder(&GetSystemWindowsDirectoryW);
 
     GetLocalTime(&facts.clock);
 
-    facts.systemInfoAvailable = ComputerNameAnsi(facts.computerAnsi);
+    facts.computerAnsi = ComputerNameAnsi();
     facts.computerWide = ComputerNameWide();
 
     facts.windowStationFlags = WindowStationFlags();

@@ -1,4 +1,4 @@
-#include "stashrun/mdlFailureReport.h"
+#include "stashrun/mdlReportText.h"
 
 #include "stashrun/RunFacts.h"
 
@@ -95,16 +95,38 @@ constexpr wchar_t kNoListNoRun[] = L"WinRAR does not run without its exclusion l
 constexpr wchar_t kWhatToList[] = L"Create exl.log there: it may be empty; list backup_*.rar in "
                                   L"it, so that earlier backups are not packed again";
 
+// The shapes of the reports, one builder each; a part that a shape lacks stays empty.
+
+// What failed, why that stops the run (maybe nothing more to say), and what to do.
+Report Explained(std::wstring failed, std::wstring why, std::wstring advice) {
+    Report report;
+    report.failed = std::move(failed);
+    report.why = std::move(why);
+    report.advice = std::move(advice);
+    return report;
+}
+
+// The same with the name concerned, introduced on a line of its own.
+Report AboutName(std::wstring failed, const wchar_t* nameIntro, std::wstring name, std::wstring why,
+                 std::wstring advice) {
+    Report report = Explained(std::move(failed), std::move(why), std::move(advice));
+    report.nameIntro = nameIntro;
+    report.name = std::move(name);
+    return report;
+}
+
+// The same with what Windows reported, the system's reason for the error code.
+Report Reported(Report report, DWORD code) {
+    report.windowsSaid = Reason(code);
+    return report;
+}
+
 // A registered path that stashrun will not start: what it is, the path, why not, and how
 // to set it right.
 Report RefusedArchiver(std::wstring failed, const std::wstring& path, std::wstring why) {
-    return {std::move(failed),
-            kRegistryNamesIt,
-            path,
-            L"",
-            std::move(why),
-            L"Set the default value of the registry key\n" + ArchiverKey() +
-                L"\nto the full path of WinRAR.exe"};
+    return AboutName(std::move(failed), kRegistryNamesIt, path, std::move(why),
+                     L"Set the default value of the registry key\n" + ArchiverKey() +
+                         L"\nto the full path of WinRAR.exe");
 }
 
 Report ReportOf(const Failure& failure) {
@@ -113,24 +135,20 @@ Report ReportOf(const Failure& failure) {
     const std::wstring& name = failure.name;
     switch (failure.cause) {
     case Cause::NotRegistered:
-        return {L"WinRAR is not registered on this computer.",
-                L"",
-                L"",
-                L"",
-                L"stashrun looks for the archiver in the default value of the registry key\n" +
-                    ArchiverKey() + L"\nand found no path there.",
-                L"Install WinRAR (its setup writes that value), or set the value to the full "
-                L"path of WinRAR.exe"};
+        return Explained(
+            L"WinRAR is not registered on this computer.",
+            L"stashrun looks for the archiver in the default value of the registry key\n" +
+                ArchiverKey() + L"\nand found no path there.",
+            L"Install WinRAR (its setup writes that value), or set the value to the full "
+            L"path of WinRAR.exe");
     case Cause::NotPlainPath:
-        return {L"WinRAR is registered, but not as a plain path.",
-                L"",
-                L"",
-                L"",
-                L"The default value of the registry key\n" + ArchiverKey() + L"\nis of type " +
-                    RegTypeName(failure.code) +
-                    L". stashrun takes the archiver's path only from a string value (REG_SZ) that "
-                    L"holds the path itself, without variables such as %ProgramFiles%.",
-                L"Set the value as a string (REG_SZ) to the full path of WinRAR.exe"};
+        return Explained(
+            L"WinRAR is registered, but not as a plain path.",
+            L"The default value of the registry key\n" + ArchiverKey() + L"\nis of type " +
+                RegTypeName(failure.code) +
+                L". stashrun takes the archiver's path only from a string value (REG_SZ) that "
+                L"holds the path itself, without variables such as %ProgramFiles%.",
+            L"Set the value as a string (REG_SZ) to the full path of WinRAR.exe");
     case Cause::NotFullPath:
         return RefusedArchiver(
             L"the registered archiver path is not a full path.", name,
@@ -148,105 +166,83 @@ Report ReportOf(const Failure& failure) {
         return RefusedArchiver(L"the registered archiver is stashrun itself.", name,
                                L"Each run would start the next, without end.");
     case Cause::NotStarted:
-        return {L"the archiver could not be started.",
-                kRegistryNamesIt,
-                name,
-                Reason(failure.code),
-                L"",
-                L"Check that WinRAR is installed at that path, or correct the default value of "
-                L"the registry key\n" +
-                    ArchiverKey()};
+        return Reported(
+            AboutName(L"the archiver could not be started.", kRegistryNamesIt, name, L"",
+                      L"Check that WinRAR is installed at that path, or correct the default "
+                      L"value of the registry key\n" +
+                          ArchiverKey()),
+            failure.code);
     case Cause::SystemInfoUnavailable:
-        return {L"the computer's name, which goes into the archive's name, could not be read.",
-                L"",
-                L"",
-                L"",
-                L"Reading the system information needs the Windows library Shlwapi.dll with its "
-                L"function DllGetVersion, and it is missing or damaged.",
-                L"Repair the Windows installation so that Shlwapi.dll is present in the system "
-                L"folder"};
+        return Explained(
+            L"the computer's name, which goes into the archive's name, could not be read.",
+            L"Reading the system information needs the Windows library Shlwapi.dll with its "
+            L"function DllGetVersion, and it is missing or damaged.",
+            L"Repair the Windows installation so that Shlwapi.dll is present in the system "
+            L"folder");
     case Cause::NotRead:
-        return {the + L" could not be read.", L"", L"",
-                Reason(failure.code),         L"", words.notReadAdvice};
+        return Reported(Explained(the + L" could not be read.", L"", words.notReadAdvice),
+                        failure.code);
     case Cause::NotReadThroughAnsi:
-        return {the + L" could not be read in the form that is handed to WinRAR (the ANSI call "
-                      L"gives nothing).",
-                kItIs,
-                name,
-                L"",
-                L"",
-                words.ansiAdvice};
+        return AboutName(the + L" could not be read in the form that is handed to WinRAR (the "
+                               L"ANSI call gives nothing).",
+                         kItIs, name, L"", words.ansiAdvice);
     case Cause::NameNotExact:
-        return {the + L" cannot be handed to WinRAR exactly.",
-                kItIs,
-                name,
-                L"",
-                L"This version of Windows passes names to programs in its ANSI code page, which "
-                L"lacks some of these characters: WinRAR would be handed another name.",
-                L"Use a name of characters that the code page holds, or run stashrun on Windows "
-                L"10 version 1903 or later, which passes every name in UTF-8"};
+        return AboutName(
+            the + L" cannot be handed to WinRAR exactly.", kItIs, name,
+            L"This version of Windows passes names to programs in its ANSI code page, which "
+            L"lacks some of these characters: WinRAR would be handed another name.",
+            L"Use a name of characters that the code page holds, or run stashrun on Windows "
+            L"10 version 1903 or later, which passes every name in UTF-8");
     case Cause::StrayQuote:
-        return {L"a double quote in " + the + L" would split WinRAR's command line.",
-                kItIs,
-                name,
-                L"",
-                L"The command line puts each name between double quotes, so none of them may "
-                L"hold one of its own.",
-                failure.subject == Subject::ArchiverPath
-                    ? L"Remove the double quote from the default value of the registry key\n" +
-                          ArchiverKey() + L"\n(one pair around the whole path is allowed)"
-                    : L"Rename the folder"};
+        return AboutName(
+            L"a double quote in " + the + L" would split WinRAR's command line.", kItIs, name,
+            L"The command line puts each name between double quotes, so none of them may "
+            L"hold one of its own.",
+            failure.subject == Subject::ArchiverPath
+                ? L"Remove the double quote from the default value of the registry key\n" +
+                      ArchiverKey() + L"\n(one pair around the whole path is allowed)"
+                : L"Rename the folder");
     case Cause::NotAFileName:
-        return {L"the computer's name cannot stand in the archive's name.",
-                kItIs,
-                name,
-                L"",
-                L"It holds a character that no file name may hold (\\ / : * ? \" < > |), and "
-                L"WinRAR would be handed another name or command line.",
-                L"Rename the computer"};
+        return AboutName(
+            L"the computer's name cannot stand in the archive's name.", kItIs, name,
+            L"It holds a character that no file name may hold (\\ / : * ? \" < > |), and "
+            L"WinRAR would be handed another name or command line.",
+            L"Rename the computer");
     case Cause::NoExclusionList:
-        return {L"there is no exl.log in\n" + name, L"", L"", L"", kNoListNoRun, kWhatToList};
+        return Explained(L"there is no exl.log in\n" + name, kNoListNoRun, kWhatToList);
     case Cause::ExclusionListIsFolder:
-        return {L"exl.log in\n" + name + L"\nis a folder, not a file.", L"", L"", L"", kNoListNoRun,
-                std::wstring(L"Rename that folder. ") + kWhatToList};
+        return Explained(L"exl.log in\n" + name + L"\nis a folder, not a file.", kNoListNoRun,
+                         std::wstring(L"Rename that folder. ") + kWhatToList);
     case Cause::ExclusionListRefused:
-        return {L"exl.log in\n" + name + L"\ncannot be opened for reading.",
-                L"",
-                L"",
-                Reason(failure.code),
-                kNoListNoRun,
-                L"Let the user who runs stashrun read exl.log, or close the program that locks "
-                L"it"};
+        return Reported(Explained(L"exl.log in\n" + name + L"\ncannot be opened for reading.",
+                                  kNoListNoRun,
+                                  L"Let the user who runs stashrun read exl.log, or close the "
+                                  L"program that locks it"),
+                        failure.code);
     case Cause::WindowsFolder:
-        return {L"stashrun was started in\n" + name +
-                    L"\nwhich is the Windows folder, a folder inside it, or a folder that holds "
-                    L"it (such as the root of the system drive).",
-                L"",
-                L"",
-                L"",
-                L"stashrun never backs up Windows itself.",
-                L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" "
-                L"is empty starts in the system folder: set \"Start in\" to that folder)"};
+        return Explained(L"stashrun was started in\n" + name +
+                             L"\nwhich is the Windows folder, a folder inside it, or a folder "
+                             L"that holds it (such as the root of the system drive).",
+                         L"stashrun never backs up Windows itself.",
+                         L"Start stashrun in the folder to back up (a scheduled task whose "
+                         L"\"Start in\" is empty starts in the system folder: set \"Start in\" "
+                         L"to that folder)");
     case Cause::BackupUnderWay:
-        return {L"a backup of\n" + name + L"\nis still being made.",
-                L"",
-                L"",
-                L"",
-                L"An archiver that an earlier run of stashrun started for this folder has not "
-                L"finished yet; a second one would write into the same archive.",
-                L"Wait until it has finished (a scheduled task should repeat no more often than "
-                L"a backup takes)"};
+        return Explained(
+            L"a backup of\n" + name + L"\nis still being made.",
+            L"An archiver that an earlier run of stashrun started for this folder has not "
+            L"finished yet; a second one would write into the same archive.",
+            L"Wait until it has finished (a scheduled task should repeat no more often than "
+            L"a backup takes)");
     case Cause::Unexpected:
         break;
     }
-    return {L"the run stopped on an unexpected error:\n" + name,
-            L"",
-            L"",
-            L"",
-            L"",
-            L"Start stashrun again; if this message comes back, pass its text on to whoever "
-            L"looks after this computer.",
-            false};
+    // The advice is the whole last paragraph: starting again is the advice itself.
+    Report report = Explained(L"the run stopped on an unexpected error:\n" + name, L"",
+                              L"Start stashrun again; if this message comes back, pass its text "
+                              L"on to whoever looks after this computer.");
+    report.thenStartAgain = false;
+    return report;
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-#include "bitpanel/mdlFailureReport.h"
+#include "bitpanel/mdlFailureBox.h"
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <new>
-#include <string>
+#include <string_view>
+#include <vector>
 
-namespace mdlFailureReport {
+namespace mdlFailureBox {
 
 namespace {
 
@@ -22,12 +24,17 @@ int ReportFailure(const char* what) noexcept {
     MSG quit{};
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 
-    std::string built;
+    // The text is built in a vector, whose code is compiled into the program: its memory comes
+    // from the program's own allocation in every build, also where the C++ runtime's string
+    // code is a DLL of its own (the clang build), so that running out of it can be tried.
+    std::vector<char> built;
     const char* text = kNoDescription;
     if (what) {
         try {
-            built = std::string(kStopped) + what;
-            text = built.c_str();
+            for (const std::string_view part : {std::string_view(kStopped), std::string_view(what)})
+                built.insert(built.end(), part.begin(), part.end());
+            built.push_back('\0');
+            text = built.data();
         } catch (const std::bad_alloc&) {
             text = kNoMemory;
         }
@@ -36,4 +43,4 @@ int ReportFailure(const char* what) noexcept {
     return 1;
 }
 
-} // namespace mdlFailureReport
+} // namespace mdlFailureBox
