@@ -84,8 +84,15 @@ demo_run() { # FOLDER
     say "stashrun.exe ended with exit status $RUN_STATUS: $meaning"
 }
 
+# The stand-in works while the file archiver-hold lies next to it: held through the run, it
+# shows that stashrun ends while its archiver still works, and is let go afterwards.
+HOLD="$(dirname "$RECORD")/archiver-hold"
+[ "$registered" != "$STANDIN_COPY_WIN" ] || : >"$HOLD"
+trap 'rm -f "$HOLD"' EXIT
 say "running stashrun.exe in the sample folder"
 demo_run "$SAMPLE"
+rm -f "$HOLD"
+trap - EXIT
 [ "$RUN_STATUS" -eq 0 ] || exit 1
 
 received=""
@@ -97,7 +104,7 @@ done
 if grep -qx finished <<<"$received"; then
     field() { printf '%s\n' "$received" | sed -n "s/^$1=//p" | head -n1; }
     line=$(field commandline)
-    say "the archiver received (stashrun had already ended; the stand-in lingered, then finished):"
+    say "the archiver received (stashrun had already ended; the stand-in, held till then, finished):"
     printf '    command line:      %s\n' "$line"
     printf '    working directory: %s\n' "$(field currentdir)"
     printf '    window state:      %s (SW_SHOWMINNOACTIVE is 7), start-up flags %s (STARTF_USESHOWWINDOW 1 | STARTF_FORCEOFFFEEDBACK 128)\n' \

@@ -44,33 +44,69 @@ restore_key() { # KEY FILE
     fi
 }
 
+# --- watching everything a run starts ---------------------------------------------------------
+# Every process that a Wine process starts holds the Unix descriptors that the first one was
+# given, whatever its Windows handles say. So a command whose standard output and error go to
+# a pipe tells, by the pipe's end, when everything started beneath it has ended: then the
+# pipe's reader (which passes on to the standard error what comes through) makes the file
+# WATCH_ENDED. watch_begin opens such a pipe on WATCH_FD for the commands to be watched
+# (`CMD >&"$WATCH_FD" 2>&1`); watch_started closes the caller's own end, once they are started.
+WATCH_FD=""
+WATCH_ENDED=""
+watch_begin() {
+    WATCH_ENDED=$(mktemp -u "${TMPDIR:-/tmp}/run-ended.XXXXXX")
+    # shellcheck disable=SC2094 # the file is made only once the pipe has ended
+    exec {WATCH_FD}> >(cat >&2; : >"$WATCH_ENDED")
+}
+watch_started() {
+    exec {WATCH_FD}>&-
+}
+# Waits up to SECONDS (default 60) for every process of the watched commands to have ended;
+# ENDED_FILE, a WATCH_ENDED kept from an earlier watch, waits for that one instead.
+watch_wait() { # [SECONDS] [ENDED_FILE]
+    local tries=$((${1:-60} * 10)) ended=${2:-$WATCH_ENDED}
+    while [ ! -e "$ended" ]; do
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    rm -f "$ended"
+}
+
 # Runs stashrun.exe in directory DIR: a Unix path, or a Windows one (C:\...), which the run is
-# started in by that name (through cmd.exe's cd), so that a link or a mapped drive letter
-# stays the name the run sees; a Unix folder would reach it by its real path. When a message box captioned "stashrun" comes up, its
-# window id goes to BOX_SEEN and it is dismissed with Return (focus first, then a plain key:
-# a key sent with --window stays pressed and would dismiss the next box too). The exit
-# status goes to RUN_STATUS. A run that has not ended after 20 s is stopped.
+# started in by that name (by start /d, which hands the name on as the new process's current
+# directory), so that a link or a mapped drive letter stays the name the run sees; a Unix
+# folder would reach it by its real path. When a message box captioned "stashrun" comes up,
+# its window id goes to BOX_SEEN and it is dismissed with Return (focus first, then a plain
+# key: a key sent with --window stays pressed and would dismiss the next box too; sent again
+# should the box still stand after a while). The exit status goes to RUN_STATUS. A run that
+# has not ended after 60 s is stopped. The run is watched (above): watch_wait then waits for
+# the end of everything it started, an archiver too.
 BOX_SEEN=""
 RUN_STATUS=""
 run_stashrun() { # STASHRUN_EXE DIR
-    local exe=$1 dir=$2 pid id tries=200
+    local exe=$1 dir=$2 pid id tries=600 box_tries=0
     BOX_SEEN=""
+    watch_begin
     case $dir in
-    [A-Za-z]:\\*) # a Windows path: cmd.exe ends with the status of the program it ran last
-        (exec wine cmd /c "cd /d $dir && $(winepath -w "$exe" 2>/dev/null)") & ;;
-    *) (cd "$dir" && exec wine "$exe") & ;;
+    [A-Za-z]:\\*) # start ends with the status of the program it waited for
+        wine start /wait /d "$dir" "$(winepath -w "$exe" 2>/dev/null)" >&"$WATCH_FD" 2>&1 & ;;
+    *) (cd "$dir" && exec wine "$exe") >&"$WATCH_FD" 2>&1 & ;;
     esac
     pid=$!
+    watch_started
     while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
         if [ -z "$BOX_SEEN" ]; then
-            id=$(xdotool search --name '^stashrun$' 2>/dev/null | head -n1 || true)
-            if [ -n "$id" ]; then
-                BOX_SEEN=$id
-                sleep 0.3 # let the box settle before it gets the key
-                xdotool windowfocus --sync "$id" 2>/dev/null || true
-                xdotool key Return
-            fi
+            id=$(xdotool search --onlyvisible --name '^stashrun$' 2>/dev/null | head -n1 || true)
+            BOX_SEEN=$id
         fi
+        if [ -n "$BOX_SEEN" ] && [ "$box_tries" -eq 0 ] &&
+            xdotool getwindowname "$BOX_SEEN" >/dev/null 2>&1; then
+            timeout 10 xdotool windowfocus --sync "$BOX_SEEN" 2>/dev/null || true
+            xdotool key Return 2>/dev/null || true
+            box_tries=30 # looks again in 3 s
+        fi
+        [ "$box_tries" -eq 0 ] || box_tries=$((box_tries - 1))
         sleep 0.1
         tries=$((tries - 1))
     done

@@ -36,7 +36,8 @@ run_unpacked_programs() {
     run_stashrun "$unpacked/stashrun.exe" "$work"
     [ -z "$BOX_SEEN" ] || fail "stashrun showed a message box"
     [ "$RUN_STATUS" = 0 ] || fail "stashrun exited with status $RUN_STATUS"
-    wait_for_line "$record" finished 20 || fail "the archiver did not run to its end"
+    watch_wait || fail "what stashrun started did not end"
+    grep -qx finished "$record" || fail "the archiver did not run to its end"
     [ "$(record_field "$record" currentdir)" = "$(winepath -w "$work" 2>/dev/null)" ] ||
         fail "the archiver ran in $(record_field "$record" currentdir)"
     echo "ok   stashrun.exe from the package started the archiver in the folder, status 0"

@@ -67,7 +67,26 @@ ln -sfn ../windows "$LINKS/winlink"
 ln -sfn ../windows/system32 "$LINKS/sys32link"
 ln -sfn "$(realpath "$WORK")" "$LINKS/datalink" # an ordinary folder by another name
 [ -z "$ALIAS_DRIVE" ] || ln -sfn ../drive_c "$PREFIX/dosdevices/$ALIAS_DRIVE:"
+# A stand-in lingers while the file archiver-hold lies next to it (tests/stashrun/
+# standin_archiver.cpp): hold makes it, release takes it away, and with it the stand-ins of
+# that folder finish.
+hold() { : >"$1/archiver-hold"; }       # ARCHIVER_FOLDER
+release() { rm -f "$1/archiver-hold"; } # ARCHIVER_FOLDER
+# The starts and the ends that a stand-in's record shows.
+starts_in() { local n; n=$(grep -c '^commandline=' "$1" 2>/dev/null); echo "${n:-0}"; } # RECORD
+finishes_in() { local n; n=$(grep -cx finished "$1" 2>/dev/null); echo "${n:-0}"; }     # RECORD
+# Waits up to 60 s for RECORD to show COUNT starts: a run may end before the archiver it
+# started has written its record.
+wait_for_starts() { # RECORD COUNT
+    local tries=600
+    while [ "$(starts_in "$1")" -lt "$2" ]; do
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
 cleanup() {
+    release "$ARCHIVER_DIR"
     restore_keys
     remove_aliases
 }
@@ -81,31 +100,29 @@ expected_line() { # ARCHIVER_WIN WORK_WIN DATE HOUR
 
 # A run that must start the archiver ARCHIVER (a Unix path) in the folder WORK: exit status
 # 0, no box, and the stand-in saw exactly the expected command line, split into the expected
-# arguments, working directory and show state. Unless QUICK is given, the stand-in lingers
+# arguments, working directory and show state. Unless QUICK is given, the stand-in is held
 # and stashrun must have ended while it still ran; with QUICK it ends at once.
 expect_archiver_started() { # ARCHIVER WORK [QUICK]
     local archiver=$1 work=$2 quick=${3:-}
-    local record archiver_win work_win
-    record="$(dirname "$archiver")/archiver-record.txt"
+    local record archiver_win work_win folder
+    folder=$(dirname "$archiver")
+    record="$folder/archiver-record.txt"
     archiver_win=$(winepath -w "$archiver" 2>/dev/null)
     work_win=$(winepath -w "$work" 2>/dev/null)
     rm -f "$record"
+    [ -n "$quick" ] || hold "$folder"
     local date1 hour1 date2 hour2
     date1=$(date +%Y_%m_%d) hour1=$(date +%H)
-    if [ -n "$quick" ]; then
-        STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$work"
-    else
-        run_stashrun "$STASHRUN" "$work"
-    fi
+    run_stashrun "$STASHRUN" "$work"
     date2=$(date +%Y_%m_%d) hour2=$(date +%H)
-    local lingering=yes
-    grep -qx finished "$record" 2>/dev/null && lingering=no
     check "exit status 0" same "$RUN_STATUS" 0
     check "no message box" same "$BOX_SEEN" ""
     if [ -z "$quick" ]; then
-        check "stashrun ended while the archiver still ran" same "$lingering" yes
+        check "the archiver started" wait_for_starts "$record" 1
+        check "stashrun ended while the archiver still ran" same "$(finishes_in "$record")" 0
+        release "$folder"
     fi
-    wait_for_line "$record" finished 20
+    check "everything the run started has ended" watch_wait
     check "the archiver ran to its end" grep -qx finished "$record"
 
     local line want d h
@@ -132,24 +149,32 @@ expect_archiver_started() { # ARCHIVER WORK [QUICK]
 }
 
 # A run in WORK (or DIR) that must fail: the box came up and was dismissed, the status is
-# STATUS, and the archiver never ran.
+# STATUS, and the archiver never ran: once everything the run started has ended, a wrongly
+# started stand-in would have left its record.
 expect_failure() { # STATUS [DIR]
     rm -f "$RECORD"
     run_stashrun "$STASHRUN" "${2:-$WORK}"
     check "a message box captioned stashrun" test -n "$BOX_SEEN"
     check "exit status $1" same "$RUN_STATUS" "$1"
-    sleep 1 # time enough for a wrongly started archiver to leave its record
+    check "everything the run started has ended" watch_wait
     check "the archiver never ran" test ! -e "$RECORD"
 }
 
-# A run on a window station of its own, which is not visible: a failure must end the run
-# at once with its status (the runner gives 99 for a run still waiting after 20 s).
+# A run on a window station of its own, which is not visible, started by the runner (watched
+# like run_stashrun's runs): a failure must end the run at once with its status (the runner
+# gives 99 for a run still waiting after 20 s).
+run_unseen() { # WINDOWS_DIR; the status goes to RUN_STATUS
+    RUN_STATUS=0
+    watch_begin
+    wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "$1" >&"$WATCH_FD" 2>&1 ||
+        RUN_STATUS=$?
+    watch_started
+}
 expect_failure_unseen() { # STATUS [WINDOWS_DIR]
     rm -f "$RECORD"
-    local status=0
-    wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "${2:-$WORK_WIN}" >/dev/null 2>&1 ||
-        status=$?
-    check "ended without a box, exit status $1" same "$status" "$1"
+    run_unseen "${2:-$WORK_WIN}"
+    check "ended without a box, exit status $1" same "$RUN_STATUS" "$1"
+    check "everything the run started has ended" watch_wait
     check "the archiver never ran" test ! -e "$RECORD"
 }
 
@@ -235,10 +260,10 @@ check "no archive in the Windows folder" \
 
 echo "an ordinary folder reached through a link is backed up, by that name"
 rm -f "$RECORD"
-STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$LINKS_WIN\\datalink"
+run_stashrun "$STASHRUN" "$LINKS_WIN\\datalink"
 check "exit status 0" same "$RUN_STATUS" 0
 check "no message box" same "$BOX_SEEN" ""
-wait_for_line "$RECORD" finished 20
+check "everything the run started has ended" watch_wait
 check "started in the folder by the link's name" \
     same "$(record_field "$RECORD" currentdir)" "$LINKS_WIN\\datalink"
 
@@ -246,57 +271,58 @@ check "started in the folder by the link's name" \
 # The stand-in is a Windows program, which inherits the run's claim on the folder and holds
 # it while it lingers. (The real engine, a Unix program started by Wine, holds no Windows
 # handle: rar_e2e.sh cannot show this.)
-starts() { grep -c '^commandline=' "$RECORD" 2>/dev/null || true; }
-finishes() { grep -cx finished "$RECORD" 2>/dev/null || true; }
-# Waits up to 20 s for the stand-ins to have recorded COUNT starts and FINISHED ends: a run
-# ends before the archiver it started has written its record.
-wait_for_record() { # COUNT FINISHED
-    local tries=200
-    while [ "$(starts)" -lt "$1" ] || [ "$(finishes)" -lt "$2" ]; do
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-}
+starts() { starts_in "$RECORD"; }
+finishes() { finishes_in "$RECORD"; }
 
 echo "a second run while the first run's archiver still works: status 8, nothing started"
 rm -f "$RECORD"
-STANDIN_LINGER_MS=15000 run_stashrun "$STASHRUN" "$WORK"
+hold "$ARCHIVER_DIR"
+run_stashrun "$STASHRUN" "$WORK"
+FIRST_RUN_ENDED=$WATCH_ENDED
 check "the first run: exit status 0" same "$RUN_STATUS" 0
+check "the first run's archiver started" wait_for_starts "$RECORD" 1
 run_stashrun "$STASHRUN" "$WORK"
 check "the second run: a message box captioned stashrun" test -n "$BOX_SEEN"
 check "the second run: exit status 8" same "$RUN_STATUS" 8
+check "the second run: nothing left running" watch_wait
 echo "the same by another name of the folder (a link)"
 run_stashrun "$STASHRUN" "$LINKS_WIN\\datalink"
 check "exit status 8" same "$RUN_STATUS" 8
+check "nothing left running" watch_wait
 echo "the same, no visible window station"
-status=0
-wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "$WORK_WIN" >/dev/null 2>&1 || status=$?
-check "ended without a box, exit status 8" same "$status" 8
-check "the first archiver still ran meanwhile" test -z "$(grep -x finished "$RECORD")"
+run_unseen "$WORK_WIN"
+check "ended without a box, exit status 8" same "$RUN_STATUS" 8
+check "nothing left running" watch_wait
+check "the first archiver still ran meanwhile" same "$(finishes)" 0
 check "one archiver started" same "$(starts)" 1
 
 echo "once that archiver has ended, the next run starts one"
-check "the first archiver ended" wait_for_line "$RECORD" finished 30
-STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$WORK"
+release "$ARCHIVER_DIR"
+check "the first archiver ended" watch_wait 60 "$FIRST_RUN_ENDED"
+run_stashrun "$STASHRUN" "$WORK"
 check "exit status 0" same "$RUN_STATUS" 0
-wait_for_record 2 2
-check "a second archiver started" same "$(starts)" 2
+check "everything the run started has ended" watch_wait
+check "a second archiver started and finished" same "$(starts)/$(finishes)" 2/2
 
 echo "two folders back up at the same time"
 OTHER_WORK="$SCRATCH/Another Folder"
 mkdir -p "$OTHER_WORK"
 cp "$WORK/exl.log" "$OTHER_WORK/"
 rm -f "$RECORD"
-STANDIN_LINGER_MS=8000 run_stashrun "$STASHRUN" "$WORK"
+hold "$ARCHIVER_DIR"
+run_stashrun "$STASHRUN" "$WORK"
+FIRST_RUN_ENDED=$WATCH_ENDED
 check "the first folder's run: exit status 0" same "$RUN_STATUS" 0
-STANDIN_LINGER_MS=8000 run_stashrun "$STASHRUN" "$OTHER_WORK"
+run_stashrun "$STASHRUN" "$OTHER_WORK"
 check "the other folder's run: exit status 0, no box" same "$RUN_STATUS/$BOX_SEEN" "0/"
-wait_for_record 2 0
+check "both archivers started" wait_for_starts "$RECORD" 2
 check "two archivers running at once" same "$(starts)/$(finishes)" "2/0"
 check "one in each folder" same "$(sed -n 's/^currentdir=//p' "$RECORD" | sort | tr '\n' '|')" \
     "$(printf '%s\n' "$(winepath -w "$OTHER_WORK" 2>/dev/null)" "$WORK_WIN" | sort | tr '\n' '|')"
-check "both ended" wait_for_record 2 2
+release "$ARCHIVER_DIR"
+check "the other folder's archiver ended" watch_wait
+check "the first folder's archiver ended" watch_wait 60 "$FIRST_RUN_ENDED"
+check "both finished" same "$(finishes)" 2
 
 echo "archiver registered as a batch file"
 BATCH="$ARCHIVER_DIR/archiver.cmd"

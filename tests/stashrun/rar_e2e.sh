@@ -60,7 +60,8 @@ backup_run() { # FOLDER
     run_stashrun "$STASHRUN" "$1"
     check "stashrun exit status 0" same "$RUN_STATUS" 0
     check "no message box" same "$BOX_SEEN" ""
-    check "the engine ran to its end" wait_for_engine_runs "$ENGINE" $((before + 1)) 60
+    check "everything the run started has ended" watch_wait
+    check "the engine ran to its end" same "$(engine_runs "$ENGINE")" $((before + 1))
     check "the engine's exit status 0" \
         same "$(grep '^exit=' "$ENGINE/engine-runs.log" | tail -n1)" "exit=0" ||
         tail -n 20 "$ENGINE/engine-output.log"
@@ -127,7 +128,9 @@ refused_run() { # FOLDER STATUS
     run_stashrun "$STASHRUN" "$1"
     check "a message box captioned stashrun" test -n "$BOX_SEEN"
     check "exit status $2" same "$RUN_STATUS" "$2"
-    sleep 1 # time enough for a wrongly started engine to finish
+    # A wrongly started engine would have counted its run once everything the run started
+    # has ended.
+    check "everything the run started has ended" watch_wait
     check "the engine never ran" same "$(engine_runs "$ENGINE")" "$before"
     check "no archive" test -z "$(archives_in "$1")"
     check "no err.log" test ! -e "$1/err.log"
