@@ -85,6 +85,8 @@ touch -d '1 minute ago' "$WORK/backup_2001_01_01 @ 01h by OLD.rar"
 touch "$STAMP"
 
 echo "first run: the whole folder into a new solid archive"
+# The archive's name holds the date and the hour: the next run adds to it within that hour.
+hour_of_first_run=$(date +%Y_%m_%d_%H)
 backup_run "$WORK"
 mapfile -t made < <(archives_in "$WORK")
 check "one archive made, named after date, hour and computer" same "${#made[@]}" 1
@@ -95,11 +97,10 @@ check "every file, names in lower case; the listed ones and the empty folder lef
 check "solid RAR 5" grep -q 'Details: RAR 5, solid' <("$RAR" lt "$ARCHIVE" 2>/dev/null)
 
 echo "second run within the hour: adds to the same archive"
-hour_before=$(date +%H)
 printf 'written later\r\n' >"$WORK/Later.txt"
 backup_run "$WORK"
 mapfile -t made < <(archives_in "$WORK")
-if [ "$(date +%H)" = "$hour_before" ]; then
+if [ "$(date +%Y_%m_%d_%H)" = "$hour_of_first_run" ]; then
     check "still one archive" same "${#made[@]}" 1
     check "it holds the new file too" grep -qx 'later.txt' <(listing "$ARCHIVE")
     check "and the earlier ones" grep -qx 'report 2002.txt' <(listing "$ARCHIVE")
