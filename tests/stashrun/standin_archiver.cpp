@@ -46,10 +46,18 @@ std::wstring RecordPath() {
     return OwnFolder() + L"archiver-record.txt";
 }
 
-// Appends in one write, so that the lines of one step stay together.
+// Appends in one write, so that the lines of one step stay together. A stand-in beside it
+// (two let go at once) holds the file while it writes its own lines: then it tries again,
+// for up to ten seconds.
 void Append(const std::string& text) {
-    const HANDLE opened = CreateFileW(RecordPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    for (int tries = 0; tries < 1000; ++tries) {
+        opened = CreateFileW(RecordPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION)
+            break;
+        Sleep(10);
+    }
     if (opened == INVALID_HANDLE_VALUE)
         return;
     const UniqueHandle file{opened};
