@@ -18,14 +18,17 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export BUILD_NAME="${BUILD_NAME:-}"
 BUILDS="$ROOT/build${BUILD_NAME:+/$BUILD_NAME}"
 # The GCC tree, for the demo and bench scripts: CMake prints no preset's binaryDir, so its
-# folder is named here as in the preset win32.
+# folder is named here as in the preset win32. Where its programs lie in it, CMake writes
+# into programs-<config>.sh; the scripts read the release configuration's.
 BUILD="$BUILDS/win32"
+PROGRAMS="$BUILD/programs-MinSizeRel.sh"
 export WINEPREFIX="${WINEPREFIX:-$BUILDS/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-say() { printf '==> %s\n' "$*"; }
+# shellcheck source=scripts/lib/common.sh
+source "$ROOT/scripts/lib/common.sh" # say
 
 # --- packages -----------------------------------------------------------------------------
 # clang's build archives its libraries with llvm-ar (package llvm) and links with lld. The
@@ -192,11 +195,11 @@ verb_with() {
 }
 
 # The demo and bench verbs run the scripts under scripts/ with the build, prefix, server and
-# display prepared; each script finds them in BUILD, WINEPREFIX and DISPLAY.
+# display prepared; each script finds them in BUILD, PROGRAMS, WINEPREFIX and DISPLAY.
 run_scripts() {
     local s
     for s in "$@"; do
-        BUILD="$BUILD" ROOT="$ROOT" bash "$ROOT/scripts/$s"
+        BUILD="$BUILD" PROGRAMS="$PROGRAMS" ROOT="$ROOT" bash "$ROOT/scripts/$s"
     done
 }
 

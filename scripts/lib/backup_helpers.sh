@@ -1,6 +1,9 @@
-# Shell helpers for running stashrun.exe under Wine, shared by the end-to-end test and the
-# demo. Sourced, not run; expects WINEPREFIX (a 32-bit prefix with a running server) and
-# DISPLAY in the environment.
+# shellcheck shell=bash
+# Shell helpers for running stashrun.exe under Wine, shared by the end-to-end tests, the demo
+# and the benchmarks. Sourced, not run: the caller's shell options hold here too. Expects
+# WINEPREFIX (a 32-bit prefix with a running server) and DISPLAY in the environment.
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ARCHIVER_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
 
@@ -118,20 +121,12 @@ run_stashrun() { # STASHRUN_EXE DIR
     wait "$pid" || RUN_STATUS=$?
 }
 
-# Waits up to SECONDS for a line LINE in FILE.
-wait_for_line() { # FILE LINE SECONDS
-    local tries=$(($3 * 10))
-    while [ "$tries" -gt 0 ]; do
-        grep -qx -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-
-# The value of NAME=... in a stand-in record.
-record_field() { # FILE NAME
-    sed -n "s/^$2=//p" "$1" | head -n1
+# The exit statuses of stashrun.exe from their one source, stashrun/ExitStatus.h under ROOT:
+# "N<TAB>meaning" lines, the meaning being the quoted words of the comment above each status.
+exit_status_meanings() { # ROOT
+    awk 'match($0, /"[^"]*"/) && /^ *\/\// { meaning = substr($0, RSTART + 1, RLENGTH - 2) }
+         /^ *[A-Za-z]+ = [0-9]+,/ { sub(/,.*/, ""); sub(/.*= /, ""); print $0 "\t" meaning }' \
+        "$1/stashrun/ExitStatus.h"
 }
 
 # --- the archiver's real engine ---------------------------------------------------------------

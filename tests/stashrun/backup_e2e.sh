@@ -4,6 +4,7 @@
 #   backup_e2e.sh STASHRUN_EXE STANDIN_EXE HIDDEN_DESKTOP_RUNNER_EXE SCRATCH_DIR
 # with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script.
 # The archiver key is saved first and put back at the end, whatever happens.
+# Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail
 
 STASHRUN=$(realpath "$1")
@@ -14,8 +15,8 @@ SCRATCH=$4
 export WINEDEBUG="${WINEDEBUG:--all}"
 # shellcheck source=../../scripts/lib/backup_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/backup_helpers.sh"
-# shellcheck source=e2e_checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_checks.sh"
+# shellcheck source=../../scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 
 # --- scratch folders, with blanks in every path the run hands on -------------------------
 rm -rf "$SCRATCH"
@@ -66,6 +67,8 @@ mkdir -p "$LINKS"
 ln -sfn ../windows "$LINKS/winlink"
 ln -sfn ../windows/system32 "$LINKS/sys32link"
 ln -sfn "$(realpath "$WORK")" "$LINKS/datalink" # an ordinary folder by another name
+ODD_LINK='data & more (2)'                     # one that cmd.exe would read as commands
+ln -sfn "$(realpath "$WORK")" "$LINKS/$ODD_LINK"
 [ -z "$ALIAS_DRIVE" ] || ln -sfn ../drive_c "$PREFIX/dosdevices/$ALIAS_DRIVE:"
 # A stand-in lingers while the file archiver-hold lies next to it (tests/stashrun/
 # standin_archiver.cpp): hold makes it, release takes it away, and with it the stand-ins of
@@ -258,14 +261,16 @@ done
 check "no archive in the Windows folder" \
     test -z "$(find "$PREFIX/drive_c/windows" -maxdepth 2 -name 'backup_*')"
 
-echo "an ordinary folder reached through a link is backed up, by that name"
-rm -f "$RECORD"
-run_stashrun "$STASHRUN" "$LINKS_WIN\\datalink"
-check "exit status 0" same "$RUN_STATUS" 0
-check "no message box" same "$BOX_SEEN" ""
-check "everything the run started has ended" watch_wait
-check "started in the folder by the link's name" \
-    same "$(record_field "$RECORD" currentdir)" "$LINKS_WIN\\datalink"
+for link in datalink "$ODD_LINK"; do
+    echo "an ordinary folder reached through a link is backed up, by that name: $link"
+    rm -f "$RECORD"
+    run_stashrun "$STASHRUN" "$LINKS_WIN\\$link"
+    check "exit status 0" same "$RUN_STATUS" 0
+    check "no message box" same "$BOX_SEEN" ""
+    check "everything the run started has ended" watch_wait
+    check "started in the folder by the link's name" \
+        same "$(record_field "$RECORD" currentdir)" "$LINKS_WIN\\$link"
+done
 
 # --- one backup of a folder at a time -----------------------------------------------------
 # The stand-in is a Windows program, which inherits the run's claim on the folder and holds

@@ -12,6 +12,7 @@
 # as long as the archiver holds its handle, and the engine, a Unix program that Wine starts,
 # holds no Windows handle, so the claim ends with stashrun. backup_e2e.sh shows it with the
 # stand-in, a Windows program.
+# Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail
 
 STASHRUN=$(realpath "$1")
@@ -23,8 +24,8 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=../../scripts/lib/backup_helpers.sh
 source "$here/../../scripts/lib/backup_helpers.sh"
-# shellcheck source=e2e_checks.sh
-source "$here/e2e_checks.sh"
+# shellcheck source=../../scripts/lib/checks.sh
+source "$here/../../scripts/lib/checks.sh"
 
 RAR="$RAR_ROOT/usr/bin/rar"
 if [ ! -x "$RAR" ] && ! bash "$FETCH" "$RAR_ROOT"; then
