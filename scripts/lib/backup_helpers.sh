@@ -7,13 +7,22 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ARCHIVER_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
 
+# Sets VARIABLE to the Windows name of UNIX_PATH, as Wine maps it; each path is asked of
+# winepath (a Wine program, a quarter of a second a start) once.
+declare -gA WINDOWS_PATHS=()
+windows_path() { # VARIABLE UNIX_PATH
+    [ -n "${WINDOWS_PATHS[$2]:-}" ] || WINDOWS_PATHS[$2]=$(winepath -w "$2" 2>/dev/null)
+    printf -v "$1" '%s' "${WINDOWS_PATHS[$2]}"
+}
+
 # The default value of the archiver key as stored (REG_SZ); fails when the key or value is
 # missing or of another type. Read from an export, which is UTF-16: `reg query` writes its
 # output in the console's code page, which loses every character outside it. The export
 # goes to a file in the prefix's own temporary folder.
 registered_archiver() {
-    local file="$WINEPREFIX/drive_c/windows/temp/stashrun-archiver-key.reg" value status=1
-    if wine reg export "$ARCHIVER_KEY" "$(winepath -w "$file" 2>/dev/null)" /y >/dev/null 2>&1; then
+    local file="$WINEPREFIX/drive_c/windows/temp/stashrun-archiver-key.reg" file_win value status=1
+    windows_path file_win "$file"
+    if wine reg export "$ARCHIVER_KEY" "$file_win" /y >/dev/null 2>&1; then
         # @="..." with \\ and \" escaped
         value=$(iconv -f UTF-16 -t UTF-8 <"$file" | tr -d '\r' |
             sed -n 's/^@="\(.*\)"$/\1/p' | sed 's/\\\(.\)/\1/g')
@@ -67,10 +76,10 @@ watch_started() {
 # Waits up to SECONDS (default 60) for every process of the watched commands to have ended;
 # ENDED_FILE, a WATCH_ENDED kept from an earlier watch, waits for that one instead.
 watch_wait() { # [SECONDS] [ENDED_FILE]
-    local tries=$((${1:-60} * 10)) ended=${2:-$WATCH_ENDED}
+    local tries=$((${1:-60} * 20)) ended=${2:-$WATCH_ENDED}
     while [ ! -e "$ended" ]; do
         [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
+        sleep 0.05
         tries=$((tries - 1))
     done
     rm -f "$ended"
@@ -88,12 +97,13 @@ watch_wait() { # [SECONDS] [ENDED_FILE]
 BOX_SEEN=""
 RUN_STATUS=""
 run_stashrun() { # STASHRUN_EXE DIR
-    local exe=$1 dir=$2 pid id tries=600 box_tries=0
+    local exe=$1 dir=$2 pid id tries=1200 box_tries=0 exe_win
     BOX_SEEN=""
     watch_begin
     case $dir in
     [A-Za-z]:\\*) # start ends with the status of the program it waited for
-        wine start /wait /d "$dir" "$(winepath -w "$exe" 2>/dev/null)" >&"$WATCH_FD" 2>&1 & ;;
+        windows_path exe_win "$exe"
+        wine start /wait /d "$dir" "$exe_win" >&"$WATCH_FD" 2>&1 & ;;
     *) (cd "$dir" && exec wine "$exe") >&"$WATCH_FD" 2>&1 & ;;
     esac
     pid=$!
@@ -107,10 +117,10 @@ run_stashrun() { # STASHRUN_EXE DIR
             xdotool getwindowname "$BOX_SEEN" >/dev/null 2>&1; then
             timeout 10 xdotool windowfocus --sync "$BOX_SEEN" 2>/dev/null || true
             xdotool key Return 2>/dev/null || true
-            box_tries=30 # looks again in 3 s
+            box_tries=60 # looks again in 3 s
         fi
         [ "$box_tries" -eq 0 ] || box_tries=$((box_tries - 1))
-        sleep 0.1
+        sleep 0.05
         tries=$((tries - 1))
     done
     if kill -0 "$pid" 2>/dev/null; then

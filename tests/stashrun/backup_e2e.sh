@@ -110,8 +110,8 @@ expect_archiver_started() { # ARCHIVER WORK [QUICK]
     local record archiver_win work_win folder
     folder=$(dirname "$archiver")
     record="$folder/archiver-record.txt"
-    archiver_win=$(winepath -w "$archiver" 2>/dev/null)
-    work_win=$(winepath -w "$work" 2>/dev/null)
+    windows_path archiver_win "$archiver"
+    windows_path work_win "$work"
     rm -f "$record"
     [ -n "$quick" ] || hold "$folder"
     local date1 hour1 date2 hour2
@@ -167,9 +167,11 @@ expect_failure() { # STATUS [DIR]
 # like run_stashrun's runs): a failure must end the run at once with its status (the runner
 # gives 99 for a run still waiting after 20 s).
 run_unseen() { # WINDOWS_DIR; the status goes to RUN_STATUS
+    local stashrun_win
+    windows_path stashrun_win "$STASHRUN"
     RUN_STATUS=0
     watch_begin
-    wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "$1" >&"$WATCH_FD" 2>&1 ||
+    wine "$RUNNER" "$stashrun_win" "$1" >&"$WATCH_FD" 2>&1 ||
         RUN_STATUS=$?
     watch_started
 }
