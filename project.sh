@@ -176,10 +176,12 @@ fetch_engine() {
 # --- verbs ----------------------------------------------------------------------------------
 # Both compilers build the tree and run every test; a multi-config generator (the shape of
 # Visual Studio's) only builds it. The three trees build side by side, each build's output in
-# a log beside its tree, shown once it has ended. Then the two test runs run side by side,
-# each under a Wine runtime of its own (a prefix, its server and desktop, and a display):
-# end-to-end tests change registry keys of the prefix and type into windows of the display.
-# Where the user's own display is set, the two runs take turns on it instead.
+# a log beside its tree, shown once it has ended; the two Wine prefixes are made meanwhile
+# (that needs no display). Then the two test runs run side by side, each under a Wine
+# runtime of its own (a prefix, its server and desktop, and a display): end-to-end tests
+# change registry keys of the prefix and type into windows of the display. Where the user's
+# own display is set, or the machine has no more than 4 processors (side by side, each run
+# would only take twice as long), the two runs take turns instead.
 build_logged() { # CONFIGURE_PRESET BUILD_PRESET...
     local log="$BUILDS/$1.build.log" preset
     mkdir -p "$BUILDS"
@@ -207,10 +209,23 @@ test_under_own_runtime() { # TEST_PRESET PREFIX
     )
 }
 
+make_prefix() { # PREFIX
+    (
+        export WINEPREFIX=$1 TMPDIR="$BUILDS/tmp"
+        unset DISPLAY
+        mkdir -p "$TMPDIR"
+        ensure_prefix
+    )
+}
+
 verb_test() {
     ensure_packages
     fetch_engine
-    local failed="" status pids=() presets=(win32 win32-clang win32-multi) i
+    local failed="" status pids=() presets=(win32 win32-clang win32-multi) i prefix_pids=()
+    make_prefix "$WINEPREFIX" &
+    prefix_pids+=($!)
+    make_prefix "$WINEPREFIX-clang" &
+    prefix_pids+=($!)
     build_logged win32 win32 &
     pids+=($!)
     build_logged win32-clang win32-clang &
@@ -223,10 +238,13 @@ verb_test() {
         show_log "${presets[i]}" "$status"
         [ "$status" = 0 ] || failed+=" ${presets[i]}"
     done
+    for i in "${prefix_pids[@]}"; do
+        wait "$i" || failed+=" the Wine prefix"
+    done
     [ -z "$failed" ] || { say "the build failed in:$failed"; return 1; }
 
     USER_DISPLAY=${DISPLAY:-}
-    if [ -n "$USER_DISPLAY" ]; then
+    if [ -n "$USER_DISPLAY" ] || [ "$(nproc)" -le 4 ]; then
         test_under_own_runtime win32 "$WINEPREFIX" || failed+=" GCC"
         test_under_own_runtime win32-clang "$WINEPREFIX-clang" || failed+=" clang"
     else

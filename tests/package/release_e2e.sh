@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The release as someone who checks it would see it. Run by CTest as
-#   release_e2e.sh SOURCE_DIR TOOLCHAIN_FILE PACKAGE_NAME STANDIN_EXE PANEL_READER_EXE
-#                  SCRATCH_DIR CPACK CPACK_CONFIG CONFIG STASHRUN_EXE BITPANEL_EXE GENERATOR...
-# with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script.
+#   release_e2e.sh SOURCE_DIR TOOLCHAIN_FILE PACKAGE_NAME SCRATCH_DIR CPACK CPACK_CONFIG CONFIG
+#                  STASHRUN_EXE BITPANEL_EXE GENERATOR...
+# Only builds and reads files, with no Wine: the signed ZIP that it leaves unpacked in
+# SCRATCH_DIR/signed is run under Wine by release_signed_e2e.sh.
 #  - Same bytes: this build (its programs STASHRUN_EXE and BITPANEL_EXE, and the ZIP that cpack
 #    makes from CPACK_CONFIG) against a build of the programs and the package made now, later,
 #    in a folder of another name, with each GENERATOR (the first is this build's own; the
@@ -12,15 +13,15 @@
 #  - The checksum file beside the ZIP passes sha256sum -c.
 #  - Signing, with a throwaway code-signing certificate: a wrong password fails the package
 #    with a message and leaves no ZIP; the right one gives a ZIP whose two programs verify
-#    against the certificate and still run under Wine. The password is in no file of the
-#    build tree and in none of the build's output.
+#    against the certificate. The password is in no file of the build tree and in none of the
+#    build's output.
 set -euo pipefail
-source_dir=$1 toolchain=$2 name=$3 standin=$4 reader=$5 scratch=$6
-cpack=$7 cpack_config=$8 config=$9 own_stashrun=${10} own_bitpanel=${11}
-shift 11
+source_dir=$1 toolchain=$2 name=$3 scratch=$4 cpack=$5 cpack_config=$6 config=$7
+own_stashrun=$8 own_bitpanel=$9
+shift 9
 here=$(dirname "${BASH_SOURCE[0]}")
-# shellcheck source=unpacked_programs.sh
-source "$here/unpacked_programs.sh" # also fail()
+# shellcheck source=../../scripts/lib/common.sh
+source "$here/../../scripts/lib/common.sh" # fail
 unset SOURCE_DATE_EPOCH STASHRUN_SIGN_PFX STASHRUN_SIGN_PASSWORD STASHRUN_SIGN_TIMESTAMP_URL
 
 rm -rf "$scratch"
@@ -157,5 +158,3 @@ if grep -rlF -- "$password" "$scratch" 2>/dev/null; then
     fail "the password is in the files above"
 fi
 echo "ok   the password is in no file of the build tree and in none of the build's output"
-
-run_unpacked_programs "$unpacked" "$standin" "$reader" "$scratch"
