@@ -7,12 +7,27 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ARCHIVER_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
 
-# Sets VARIABLE to the Windows name of UNIX_PATH, as Wine maps it; each path is asked of
-# winepath (a Wine program, a quarter of a second a start) once.
+# The Windows names of Unix paths, as Wine maps them. Each path is asked of winepath (a Wine
+# program, a quarter of a second a start) once; learn_windows_paths asks for many at once.
+# windows_path sets VARIABLE and keeps what it learnt; windows_path_of prints the name (in a
+# command substitution, what it learns is not kept: learn the path first).
 declare -gA WINDOWS_PATHS=()
+learn_windows_paths() { # UNIX_PATH...
+    local paths=("$@") names i
+    mapfile -t names < <(winepath -w "${paths[@]}" 2>/dev/null)
+    [ "${#names[@]}" -eq "${#paths[@]}" ] || return 0 # one was not mapped: each is asked alone
+    for i in "${!paths[@]}"; do
+        WINDOWS_PATHS[${paths[i]}]=${names[i]}
+    done
+}
 windows_path() { # VARIABLE UNIX_PATH
     [ -n "${WINDOWS_PATHS[$2]:-}" ] || WINDOWS_PATHS[$2]=$(winepath -w "$2" 2>/dev/null)
     printf -v "$1" '%s' "${WINDOWS_PATHS[$2]}"
+}
+windows_path_of() { # UNIX_PATH
+    local name
+    windows_path name "$1"
+    printf '%s\n' "$name"
 }
 
 # The default value of the archiver key as stored (REG_SZ); fails when the key or value is

@@ -30,8 +30,17 @@ cp "$STANDIN" "$ARCHIVER"
 printf '*.tmp\r\n' >"$WORK/exl.log"
 printf 'one\r\n' >"$WORK/a.txt"
 printf 'two\r\n' >"$WORK/sub folder/b.txt"
-ARCHIVER_WIN=$(winepath -w "$ARCHIVER" 2>/dev/null)
-WORK_WIN=$(winepath -w "$WORK" 2>/dev/null)
+NAMES=("Архив данных" "Αρχεία δεδομένων" "データ保管" "Notes 𝄞 💾" "ｗｏｒｋ" "q＂ -df ＂q"
+    "Dänische Größe")
+CYRILLIC_ARCHIVER="$SCRATCH/Архив программ/WinRAR.exe"
+NO_LIST="$SCRATCH/No List Here"
+OTHER_WORK="$SCRATCH/Another Folder"
+BATCH="$ARCHIVER_DIR/archiver.cmd"
+SELF="$ARCHIVER_DIR/WinRAR.exe"
+learn_windows_paths "$ARCHIVER" "$WORK" "$RECORD" "$SCRATCH" "$STASHRUN" "$CYRILLIC_ARCHIVER" \
+    "$NO_LIST" "$OTHER_WORK" "$BATCH" "$SELF" "${NAMES[@]/#/$SCRATCH/names/}"
+ARCHIVER_WIN=$(windows_path_of "$ARCHIVER")
+WORK_WIN=$(windows_path_of "$WORK")
 COMPUTER=$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')
 
 # Wine's own way to take one library away from one program: an empty per-program
@@ -196,8 +205,7 @@ registered "\"$ARCHIVER_WIN\"" && expect_archiver_started "$ARCHIVER" "$WORK"
 # Folders whose names the Western code page cannot carry, one that it can, and names whose
 # look-alikes in that code page would change what the archiver is asked to do.
 registered "$ARCHIVER_WIN"
-for name in "Архив данных" "Αρχεία δεδομένων" "データ保管" "Notes 𝄞 💾" "ｗｏｒｋ" \
-    "q＂ -df ＂q" "Dänische Größe"; do
+for name in "${NAMES[@]}"; do
     echo "folder named $name"
     mkdir -p "$SCRATCH/names/$name"
     cp "$WORK/exl.log" "$SCRATCH/names/$name/"
@@ -205,10 +213,9 @@ for name in "Архив данных" "Αρχεία δεδομένων" "デー�
 done
 
 echo "archiver installed under a Cyrillic path"
-CYRILLIC_ARCHIVER="$SCRATCH/Архив программ/WinRAR.exe"
 mkdir -p "$(dirname "$CYRILLIC_ARCHIVER")"
 cp "$STANDIN" "$CYRILLIC_ARCHIVER"
-registered "$(winepath -w "$CYRILLIC_ARCHIVER" 2>/dev/null)" &&
+registered "$(windows_path_of "$CYRILLIC_ARCHIVER")" &&
     expect_archiver_started "$CYRILLIC_ARCHIVER" "$WORK" quick
 
 echo "archiver key missing"
@@ -219,7 +226,7 @@ echo "archiver key missing, no visible window station"
 expect_failure_unseen 1
 
 echo "registered value naming no program"
-registered "$(winepath -w "$SCRATCH")\\No Such Folder\\WinRAR.exe" && expect_failure 2
+registered "$(windows_path_of "$SCRATCH")\\No Such Folder\\WinRAR.exe" && expect_failure 2
 
 echo "registered value naming no program, no visible window station"
 expect_failure_unseen 2
@@ -229,13 +236,12 @@ wine reg add "$ARCHIVER_KEY" /ve /t REG_EXPAND_SZ /d '%ProgramFiles%\WinRAR\WinR
     >/dev/null 2>&1 && expect_failure 1
 
 echo "folder without exl.log: WinRAR would refuse the whole run"
-NO_LIST="$SCRATCH/No List Here"
 mkdir -p "$NO_LIST"
 printf 'one\r\n' >"$NO_LIST/a.txt"
 registered "$ARCHIVER_WIN" && expect_failure 6 "$NO_LIST"
 
 echo "folder without exl.log, no visible window station"
-expect_failure_unseen 6 "$(winepath -w "$NO_LIST" 2>/dev/null)"
+expect_failure_unseen 6 "$(windows_path_of "$NO_LIST")"
 
 echo "a folder named exl.log"
 mkdir -p "$NO_LIST/exl.log"
@@ -312,7 +318,6 @@ check "everything the run started has ended" watch_wait
 check "a second archiver started and finished" same "$(starts)/$(finishes)" 2/2
 
 echo "two folders back up at the same time"
-OTHER_WORK="$SCRATCH/Another Folder"
 mkdir -p "$OTHER_WORK"
 cp "$WORK/exl.log" "$OTHER_WORK/"
 rm -f "$RECORD"
@@ -325,25 +330,23 @@ check "the other folder's run: exit status 0, no box" same "$RUN_STATUS/$BOX_SEE
 check "both archivers started" wait_for_starts "$RECORD" 2
 check "two archivers running at once" same "$(starts)/$(finishes)" "2/0"
 check "one in each folder" same "$(sed -n 's/^currentdir=//p' "$RECORD" | sort | tr '\n' '|')" \
-    "$(printf '%s\n' "$(winepath -w "$OTHER_WORK" 2>/dev/null)" "$WORK_WIN" | sort | tr '\n' '|')"
+    "$(printf '%s\n' "$(windows_path_of "$OTHER_WORK")" "$WORK_WIN" | sort | tr '\n' '|')"
 release "$ARCHIVER_DIR"
 check "the other folder's archiver ended" watch_wait
 check "the first folder's archiver ended" watch_wait 60 "$FIRST_RUN_ENDED"
 check "both finished" same "$(finishes)" 2
 
 echo "archiver registered as a batch file"
-BATCH="$ARCHIVER_DIR/archiver.cmd"
-printf '@echo commandline=%%* >> "%s"\r\n' "$(winepath -w "$RECORD" 2>/dev/null)" >"$BATCH"
-registered "$(winepath -w "$BATCH" 2>/dev/null)" && expect_failure 2
+printf '@echo commandline=%%* >> "%s"\r\n' "$(windows_path_of "$RECORD")" >"$BATCH"
+registered "$(windows_path_of "$BATCH")" && expect_failure 2
 
 echo "stashrun.exe itself registered as the archiver, under another name (a hard link)"
-SELF="$ARCHIVER_DIR/WinRAR.exe"
 ln -f "$STASHRUN" "$SELF" 2>/dev/null || cp "$STASHRUN" "$SELF"
 if [ "$(stat -c %i "$STASHRUN")" = "$(stat -c %i "$SELF")" ]; then
-    registered "$(winepath -w "$SELF" 2>/dev/null)" && expect_failure_unseen 2
+    registered "$(windows_path_of "$SELF")" && expect_failure_unseen 2
 else
     echo "  (no hard link on this file system: registered by its own path)"
-    registered "$(winepath -w "$STASHRUN" 2>/dev/null)" && expect_failure_unseen 2
+    registered "$(windows_path_of "$STASHRUN")" && expect_failure_unseen 2
 fi
 rm -f "$SELF"
 
