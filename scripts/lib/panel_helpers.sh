@@ -42,18 +42,18 @@ field() { record_field - "$1" <<<"$PANEL_STATE"; }
 # outlive the script: until it has ended, the script's exit closes it.
 PANEL_PID=""
 PANEL_WINDOW=""
-PANEL_READER=""
+STARTED_PANEL_READER=""
 start_panel() {
     wine "$panel" &
     PANEL_PID=$!
-    PANEL_READER=$reader
+    STARTED_PANEL_READER=$reader
     at_exit close_panel
     PANEL_WINDOW=$(panel_window)
     [ -n "$PANEL_WINDOW" ] || fail "no window titled Form1"
     read_panel || fail "panel_reader finds no panel"
 }
 close_panel() {
-    kill -0 "$PANEL_PID" 2>/dev/null && wine "$PANEL_READER" close
+    kill -0 "$PANEL_PID" 2>/dev/null && wine "$STARTED_PANEL_READER" close
     wait "$PANEL_PID" 2>/dev/null || true
 }
 
