@@ -8,7 +8,7 @@
 #                display set up (no build); for working on one program or class, e.g.
 #                `./project.sh with ctest --preset win32 -R registry`
 # Each verb installs what is missing on a Debian machine (as root) before it builds.
-# Builds and tests are the workflow presets of CMakePresets.json: the GCC build is win32 in
+# Builds and tests are the presets of CMakePresets.json: the GCC build is win32 in
 # build/win32, clang's win32-clang, the Ninja Multi-Config build's win32-multi. Each build uses CMAKE_BUILD_PARALLEL_LEVEL jobs, by default one per processor.
 # BUILD_NAME=<name> puts the trees, the Wine prefix and the run's files into build/<name>/
 # instead of build/ (the presets read it too), so that several builds can run side by side.
@@ -18,14 +18,17 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export BUILD_NAME="${BUILD_NAME:-}"
 BUILDS="$ROOT/build${BUILD_NAME:+/$BUILD_NAME}"
 # The GCC tree, for the demo and bench scripts: CMake prints no preset's binaryDir, so its
-# folder is named here as in the preset win32.
+# folder is named here as in the preset win32. Where its programs lie in it, CMake writes
+# into programs-<config>.sh; the scripts read the release configuration's.
 BUILD="$BUILDS/win32"
+PROGRAMS="$BUILD/programs-MinSizeRel.sh"
 export WINEPREFIX="${WINEPREFIX:-$BUILDS/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-say() { printf '==> %s\n' "$*"; }
+# shellcheck source=scripts/lib/common.sh
+source "$ROOT/scripts/lib/common.sh" # say
 
 # --- packages -----------------------------------------------------------------------------
 # clang's build archives its libraries with llvm-ar (package llvm) and links with lld. The
@@ -52,9 +55,8 @@ ensure_packages() {
 }
 
 # --- build --------------------------------------------------------------------------------
-# Every build and test run is a workflow preset of CMakePresets.json (configure, build, and
-# for win32 and win32-clang the tests). The runtime (prepare_runtime) is prepared first, as
-# the test steps run under Wine: the prefix, its server and the display do not need the build.
+# The demo and bench verbs build with the workflow preset win32-build (configure and build);
+# the test verb with the configure, build and test presets one by one (verb_test, below).
 workflow() {
     say "running the workflow preset $1"
     cmake --workflow --preset "$1"
@@ -81,11 +83,12 @@ ensure_prefix() {
 # So both are started here, before any test, with their output in a log, and a client that
 # lasts the whole run keeps the desktop up: cmd.exe reading a FIFO that it holds open itself,
 # so that its input never ends.
-WINE_LOG="$BUILDS/wine.log"
-DESKTOP_CLIENT_INPUT="$BUILDS/desktop-client.fifo"
+# Their files lie beside the prefix, so that each prefix has its own.
 DESKTOP_CLIENT_PID=""
 WINESERVER_STARTED=""
 start_wine() {
+    WINE_LOG="$WINEPREFIX.wine.log"
+    DESKTOP_CLIENT_INPUT="$WINEPREFIX.desktop-client.fifo"
     : >"$WINE_LOG"
     wineserver -p </dev/null >>"$WINE_LOG" 2>&1 # returns once the server listens
     WINESERVER_STARTED=1
@@ -104,7 +107,7 @@ stop_wine() {
         wineserver -w 2>/dev/null || true
     fi
     [ -z "$DESKTOP_CLIENT_PID" ] || wait "$DESKTOP_CLIENT_PID" 2>/dev/null || true
-    rm -f "$DESKTOP_CLIENT_INPUT"
+    rm -f "${DESKTOP_CLIENT_INPUT:-}"
     WINESERVER_STARTED="" DESKTOP_CLIENT_PID=""
 }
 
@@ -114,8 +117,8 @@ XVFB_PID=""
 # two runs started together on one machine never share a display.
 ensure_display() {
     [ -n "${DISPLAY:-}" ] && return 0
-    local number_file="$BUILDS/display-number" n=""
-    mkdir -p "$BUILDS"
+    local number_file="$WINEPREFIX.display-number" n=""
+    mkdir -p "$(dirname "$number_file")"
     rm -f "$number_file"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     XVFB_PID=$!
@@ -173,17 +176,90 @@ fetch_engine() {
 
 # --- verbs ----------------------------------------------------------------------------------
 # Both compilers build the tree and run every test; a multi-config generator (the shape of
-# Visual Studio's) only builds it. The two test runs share the prefix, the server and the
-# desktop, one after the other: end-to-end tests change registry keys of the prefix.
+# Visual Studio's) only builds it. The three trees build side by side, each build's output in
+# a log beside its tree, shown once it has ended; the two Wine prefixes are made meanwhile
+# (that needs no display). Then the two test runs run side by side, each under a Wine
+# runtime of its own (a prefix, its server and desktop, and a display): end-to-end tests
+# change registry keys of the prefix and type into windows of the display. Where the user's
+# own display is set, or the machine has no more than 4 processors (side by side, each run
+# would only take twice as long), the two runs take turns instead.
+build_logged() { # CONFIGURE_PRESET BUILD_PRESET...
+    local log="$BUILDS/$1.build.log" preset
+    mkdir -p "$BUILDS"
+    {
+        cmake --preset "$1" || return 1
+        for preset in "${@:2}"; do
+            cmake --build --preset "$preset" || return 1
+        done
+    } >"$log" 2>&1
+}
+show_log() { # CONFIGURE_PRESET STATUS
+    say "$1: $( [ "$2" = 0 ] && echo built || echo "the build failed" ) (log: $BUILDS/$1.build.log)"
+    [ "$2" = 0 ] || tail -n 60 "$BUILDS/$1.build.log"
+}
+
+# The tests of one build under a runtime of its own, in a subshell whose exit stops it. The
+# GCC build's prefix is build/wineprefix, as for the other verbs; clang's has its own.
+test_under_own_runtime() { # TEST_PRESET PREFIX
+    (
+        export WINEPREFIX=$2
+        [ -n "${USER_DISPLAY:-}" ] || unset DISPLAY
+        prepare_runtime
+        say "running the test preset $1"
+        ctest --preset "$1"
+    )
+}
+
+make_prefix() { # PREFIX
+    (
+        export WINEPREFIX=$1 TMPDIR="$BUILDS/tmp"
+        unset DISPLAY
+        mkdir -p "$TMPDIR"
+        ensure_prefix
+    )
+}
+
 verb_test() {
     ensure_packages
     fetch_engine
-    prepare_runtime
-    local failed=""
-    workflow win32 || failed+=" GCC"
-    workflow win32-clang || failed+=" clang"
-    workflow win32-multi || failed+=" multi-config"
-    [ -z "$failed" ] || { say "the build or tests failed in:$failed"; return 1; }
+    local failed="" status pids=() presets=(win32 win32-clang win32-multi) i prefix_pids=()
+    make_prefix "$WINEPREFIX" &
+    prefix_pids+=($!)
+    make_prefix "$WINEPREFIX-clang" &
+    prefix_pids+=($!)
+    build_logged win32 win32 &
+    pids+=($!)
+    build_logged win32-clang win32-clang &
+    pids+=($!)
+    build_logged win32-multi win32-multi win32-multi-debug &
+    pids+=($!)
+    for i in "${!pids[@]}"; do
+        status=0
+        wait "${pids[i]}" || status=$?
+        show_log "${presets[i]}" "$status"
+        [ "$status" = 0 ] || failed+=" ${presets[i]}"
+    done
+    for i in "${prefix_pids[@]}"; do
+        wait "$i" || failed+=" the Wine prefix"
+    done
+    [ -z "$failed" ] || { say "the build failed in:$failed"; return 1; }
+
+    USER_DISPLAY=${DISPLAY:-}
+    if [ -n "$USER_DISPLAY" ] || [ "$(nproc)" -le 4 ]; then
+        test_under_own_runtime win32 "$WINEPREFIX" || failed+=" GCC"
+        test_under_own_runtime win32-clang "$WINEPREFIX-clang" || failed+=" clang"
+    else
+        local gcc_log="$BUILDS/win32.test.log" clang_log="$BUILDS/win32-clang.test.log"
+        test_under_own_runtime win32 "$WINEPREFIX" >"$gcc_log" 2>&1 &
+        pids=($!)
+        test_under_own_runtime win32-clang "$WINEPREFIX-clang" >"$clang_log" 2>&1 &
+        pids+=($!)
+        wait "${pids[0]}" || failed+=" GCC"
+        cat "$gcc_log"
+        wait "${pids[1]}" || failed+=" clang"
+        cat "$clang_log"
+    fi
+    [ -z "$failed" ] || { say "the tests failed in:$failed"; return 1; }
 }
 
 verb_with() {
@@ -193,11 +269,11 @@ verb_with() {
 }
 
 # The demo and bench verbs run the scripts under scripts/ with the build, prefix, server and
-# display prepared; each script finds them in BUILD, WINEPREFIX and DISPLAY.
+# display prepared; each script finds them in BUILD, PROGRAMS, WINEPREFIX and DISPLAY.
 run_scripts() {
     local s
     for s in "$@"; do
-        BUILD="$BUILD" ROOT="$ROOT" bash "$ROOT/scripts/$s"
+        BUILD="$BUILD" PROGRAMS="$PROGRAMS" ROOT="$ROOT" bash "$ROOT/scripts/$s"
     done
 }
 

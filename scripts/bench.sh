@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and writes docs/benchmarks.md. The project script's `bench` verb calls it
-# with BUILD (the build directory), ROOT (the repository), WINEPREFIX and DISPLAY set and one
-# persistent wineserver up.
+# with BUILD (the build directory), PROGRAMS (the file of its programs' paths that CMake
+# writes), ROOT (the repository), WINEPREFIX and DISPLAY set and one persistent wineserver up.
 #
 #   start-up of stashrun.exe and bitpanel.exe against their floor programs (bench/startup)
 #   SubKeyCount over 5,000 subkeys against its floor loop, SubKeyNames against SubKeyCount
@@ -10,7 +10,7 @@
 #
 # BENCH_PAIRS and BENCH_RUNS change the number of pairs and of runs per side in a pair.
 set -euo pipefail
-: "${BUILD:?}" "${ROOT:?}" "${WINEPREFIX:?}"
+: "${BUILD:?}" "${PROGRAMS:?}" "${ROOT:?}" "${WINEPREFIX:?}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 PAIRS="${BENCH_PAIRS:-21}"
 RUNS="${BENCH_RUNS:-4}"
@@ -18,9 +18,7 @@ RATIO_GOAL=1.10
 SIZE_GOAL_KIB=288
 OUT="$ROOT/docs/benchmarks.md"
 
-say() { printf '==> %s\n' "$*"; }
 
-PROGRAMS="$BUILD/bench/startup/programs-MinSizeRel.sh" # the release build is measured
 [ -f "$PROGRAMS" ] || { echo "bench: $PROGRAMS is missing; build first" >&2; exit 1; }
 # shellcheck source=/dev/null
 . "$PROGRAMS"

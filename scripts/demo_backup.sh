@@ -3,23 +3,23 @@
 # project's stand-in archiver, and what the archiver was handed; then, where the archiver's
 # real engine has been fetched (scripts/fetch_rar.sh, into the build folder), one run against it and
 # what the archive it made holds. Run by `project.sh demo` with BUILD, ROOT, WINEPREFIX and
-# DISPLAY set and a wineserver running.
+# DISPLAY set and a wineserver running; PROGRAMS names the file of the programs' paths that
+# CMake writes into the build.
 set -euo pipefail
-: "${BUILD:?}" "${ROOT:?}" "${WINEPREFIX:?}" "${DISPLAY:?}"
+: "${BUILD:?}" "${PROGRAMS:?}" "${ROOT:?}" "${WINEPREFIX:?}" "${DISPLAY:?}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # shellcheck source=lib/backup_helpers.sh
 source "$ROOT/scripts/lib/backup_helpers.sh"
 
-say() { printf '==> %s\n' "$*"; }
-
-STASHRUN="$BUILD/stashrun/stashrun.exe"
-STANDIN="$BUILD/tests/stashrun/stashrun_standin.exe"
+# shellcheck source=/dev/null
+. "$PROGRAMS" # STASHRUN, STANDIN (built with the tests) and the others
 DEMO="$BUILD/demo backup"
 STANDIN_COPY="$DEMO/Stand-in Archiver/WinRAR.exe"
 SAMPLE="$DEMO/Sample Folder"
 
 [ -f "$STASHRUN" ] || { echo "not built: $STASHRUN" >&2; exit 1; }
-[ -f "$STANDIN" ] || { echo "not built: $STANDIN (it is built with the tests)" >&2; exit 1; }
+[ -n "${STANDIN:-}" ] && [ -f "$STANDIN" ] ||
+    { echo "not built: the stand-in archiver (it is built with the tests)" >&2; exit 1; }
 
 # --- the archiver: whatever the prefix has registered, else the stand-in ------------------
 mkdir -p "$DEMO/Stand-in Archiver"
@@ -69,23 +69,19 @@ demo_run() { # FOLDER
         (cd "$1" && wine "$STASHRUN") || RUN_STATUS=$?
     fi
     local meaning
-    case "$RUN_STATUS" in
-        0) meaning="WinRAR was started" ;;
-        1) meaning="WinRAR is not registered" ;;
-        2) meaning="the registered path is not a full path, names no program, or could not be started" ;;
-        3) meaning="the system information could not be read" ;;
-        4) meaning="a fact of the run could not be read, or an unexpected failure" ;;
-        5) meaning="a name would not reach WinRAR exactly" ;;
-        6) meaning="the folder holds no exl.log that opens" ;;
-        7) meaning="the folder is the Windows folder, a folder inside it, or a folder that holds it" ;;
-        8) meaning="a backup of this folder is still being made" ;;
-        *) meaning="unexpected failure" ;;
-    esac
-    say "stashrun.exe ended with exit status $RUN_STATUS: $meaning"
+    meaning=$(exit_status_meanings "$ROOT" | awk -F'\t' -v n="$RUN_STATUS" '$1 == n { print $2 }')
+    say "stashrun.exe ended with exit status $RUN_STATUS: ${meaning:-not a status of stashrun}"
 }
 
+# The stand-in works while the file archiver-hold lies next to it: held through the run, it
+# shows that stashrun ends while its archiver still works, and is let go afterwards.
+HOLD="$(dirname "$RECORD")/archiver-hold"
+[ "$registered" != "$STANDIN_COPY_WIN" ] || : >"$HOLD"
+trap 'rm -f "$HOLD"' EXIT
 say "running stashrun.exe in the sample folder"
 demo_run "$SAMPLE"
+rm -f "$HOLD"
+trap - EXIT
 [ "$RUN_STATUS" -eq 0 ] || exit 1
 
 received=""
@@ -95,9 +91,9 @@ for _ in $(seq 200); do # up to 20 s for the stand-in to finish
     sleep 0.1
 done
 if grep -qx finished <<<"$received"; then
-    field() { printf '%s\n' "$received" | sed -n "s/^$1=//p" | head -n1; }
+    field() { record_field - "$1" <<<"$received"; }
     line=$(field commandline)
-    say "the archiver received (stashrun had already ended; the stand-in lingered, then finished):"
+    say "the archiver received (stashrun had already ended; the stand-in, held till then, finished):"
     printf '    command line:      %s\n' "$line"
     printf '    working directory: %s\n' "$(field currentdir)"
     printf '    window state:      %s (SW_SHOWMINNOACTIVE is 7), start-up flags %s (STARTF_USESHOWWINDOW 1 | STARTF_FORCEOFFFEEDBACK 128)\n' \

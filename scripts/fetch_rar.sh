@@ -12,6 +12,7 @@
 # own lists and cache under DEST's folder), then `dpkg -x` into DEST. Nothing is installed and
 # nothing of the system is changed. Afterwards DEST/usr/bin/rar is there, or DEST.unavailable
 # holds the reason why not and the script ends with status 1: callers go on without it.
+# Not -e: each step's failure is caught where it happens, and its reason written down.
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -35,6 +35,9 @@ struct CloseDesktopDeleter {
 struct FreeLibraryDeleter {
     void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
 };
+struct FindCloseChangeNotificationDeleter {
+    void operator()(HANDLE watch) const noexcept { FindCloseChangeNotification(watch); }
+};
 struct LocalFreeDeleter {
     void operator()(void* block) const noexcept { LocalFree(block); }
 };
@@ -50,6 +53,9 @@ using UniqueDC = handles::Owner<HDC, test_handles::DeleteDCDeleter>;
 // A window station and a desktop that the test created or opened.
 using UniqueWindowStation = handles::Owner<HWINSTA, test_handles::CloseWindowStationDeleter>;
 using UniqueDesktop = handles::Owner<HDESK, test_handles::CloseDesktopDeleter>;
+// A watch on a folder made with FindFirstChangeNotification.
+using UniqueChangeNotification =
+    handles::Owner<HANDLE, test_handles::FindCloseChangeNotificationDeleter>;
 // A block that the system allocated with LocalAlloc for the caller (CommandLineToArgvW,
 // FormatMessage with FORMAT_MESSAGE_ALLOCATE_BUFFER).
 template <class T> using UniqueLocal = std::unique_ptr<T, test_handles::LocalFreeDeleter>;

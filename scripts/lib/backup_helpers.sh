@@ -1,16 +1,43 @@
-# Shell helpers for running stashrun.exe under Wine, shared by the end-to-end test and the
-# demo. Sourced, not run; expects WINEPREFIX (a 32-bit prefix with a running server) and
-# DISPLAY in the environment.
+# shellcheck shell=bash
+# Shell helpers for running stashrun.exe under Wine, shared by the end-to-end tests, the demo
+# and the benchmarks. Sourced, not run: the caller's shell options hold here too. Expects
+# WINEPREFIX (a 32-bit prefix with a running server) and DISPLAY in the environment.
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ARCHIVER_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
+
+# The Windows names of Unix paths, as Wine maps them. Each path is asked of winepath (a Wine
+# program, a quarter of a second a start) once; learn_windows_paths asks for many at once.
+# windows_path sets VARIABLE and keeps what it learnt; windows_path_of prints the name (in a
+# command substitution, what it learns is not kept: learn the path first).
+declare -gA WINDOWS_PATHS=()
+learn_windows_paths() { # UNIX_PATH...
+    local paths=("$@") names i
+    mapfile -t names < <(winepath -w "${paths[@]}" 2>/dev/null)
+    [ "${#names[@]}" -eq "${#paths[@]}" ] || return 0 # one was not mapped: each is asked alone
+    for i in "${!paths[@]}"; do
+        WINDOWS_PATHS[${paths[i]}]=${names[i]}
+    done
+}
+windows_path() { # VARIABLE UNIX_PATH
+    [ -n "${WINDOWS_PATHS[$2]:-}" ] || WINDOWS_PATHS[$2]=$(winepath -w "$2" 2>/dev/null)
+    printf -v "$1" '%s' "${WINDOWS_PATHS[$2]}"
+}
+windows_path_of() { # UNIX_PATH
+    local name
+    windows_path name "$1"
+    printf '%s\n' "$name"
+}
 
 # The default value of the archiver key as stored (REG_SZ); fails when the key or value is
 # missing or of another type. Read from an export, which is UTF-16: `reg query` writes its
 # output in the console's code page, which loses every character outside it. The export
 # goes to a file in the prefix's own temporary folder.
 registered_archiver() {
-    local file="$WINEPREFIX/drive_c/windows/temp/stashrun-archiver-key.reg" value status=1
-    if wine reg export "$ARCHIVER_KEY" "$(winepath -w "$file" 2>/dev/null)" /y >/dev/null 2>&1; then
+    local file="$WINEPREFIX/drive_c/windows/temp/stashrun-archiver-key.reg" file_win value status=1
+    windows_path file_win "$file"
+    if wine reg export "$ARCHIVER_KEY" "$file_win" /y >/dev/null 2>&1; then
         # @="..." with \\ and \" escaped
         value=$(iconv -f UTF-16 -t UTF-8 <"$file" | tr -d '\r' |
             sed -n 's/^@="\(.*\)"$/\1/p' | sed 's/\\\(.\)/\1/g')
@@ -44,34 +71,71 @@ restore_key() { # KEY FILE
     fi
 }
 
+# --- watching everything a run starts ---------------------------------------------------------
+# Every process that a Wine process starts holds the Unix descriptors that the first one was
+# given, whatever its Windows handles say. So a command whose standard output and error go to
+# a pipe tells, by the pipe's end, when everything started beneath it has ended: then the
+# pipe's reader (which passes on to the standard error what comes through) makes the file
+# WATCH_ENDED. watch_begin opens such a pipe on WATCH_FD for the commands to be watched
+# (`CMD >&"$WATCH_FD" 2>&1`); watch_started closes the caller's own end, once they are started.
+WATCH_FD=""
+WATCH_ENDED=""
+watch_begin() {
+    WATCH_ENDED=$(mktemp -u "${TMPDIR:-/tmp}/run-ended.XXXXXX")
+    # shellcheck disable=SC2094 # the file is made only once the pipe has ended
+    exec {WATCH_FD}> >(cat >&2; : >"$WATCH_ENDED")
+}
+watch_started() {
+    exec {WATCH_FD}>&-
+}
+# Waits up to SECONDS (default 60) for every process of the watched commands to have ended;
+# ENDED_FILE, a WATCH_ENDED kept from an earlier watch, waits for that one instead.
+watch_wait() { # [SECONDS] [ENDED_FILE]
+    local tries=$((${1:-60} * 20)) ended=${2:-$WATCH_ENDED}
+    while [ ! -e "$ended" ]; do
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    rm -f "$ended"
+}
+
 # Runs stashrun.exe in directory DIR: a Unix path, or a Windows one (C:\...), which the run is
-# started in by that name (through cmd.exe's cd), so that a link or a mapped drive letter
-# stays the name the run sees; a Unix folder would reach it by its real path. When a message box captioned "stashrun" comes up, its
-# window id goes to BOX_SEEN and it is dismissed with Return (focus first, then a plain key:
-# a key sent with --window stays pressed and would dismiss the next box too). The exit
-# status goes to RUN_STATUS. A run that has not ended after 20 s is stopped.
+# started in by that name (by start /d, which hands the name on as the new process's current
+# directory), so that a link or a mapped drive letter stays the name the run sees; a Unix
+# folder would reach it by its real path. When a message box captioned "stashrun" comes up,
+# its window id goes to BOX_SEEN and it is dismissed with Return (focus first, then a plain
+# key: a key sent with --window stays pressed and would dismiss the next box too; sent again
+# should the box still stand after a while). The exit status goes to RUN_STATUS. A run that
+# has not ended after 60 s is stopped. The run is watched (above): watch_wait then waits for
+# the end of everything it started, an archiver too.
 BOX_SEEN=""
 RUN_STATUS=""
 run_stashrun() { # STASHRUN_EXE DIR
-    local exe=$1 dir=$2 pid id tries=200
+    local exe=$1 dir=$2 pid id tries=1200 box_tries=0 exe_win
     BOX_SEEN=""
+    watch_begin
     case $dir in
-    [A-Za-z]:\\*) # a Windows path: cmd.exe ends with the status of the program it ran last
-        (exec wine cmd /c "cd /d $dir && $(winepath -w "$exe" 2>/dev/null)") & ;;
-    *) (cd "$dir" && exec wine "$exe") & ;;
+    [A-Za-z]:\\*) # start ends with the status of the program it waited for
+        windows_path exe_win "$exe"
+        wine start /wait /d "$dir" "$exe_win" >&"$WATCH_FD" 2>&1 & ;;
+    *) (cd "$dir" && exec wine "$exe") >&"$WATCH_FD" 2>&1 & ;;
     esac
     pid=$!
+    watch_started
     while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
         if [ -z "$BOX_SEEN" ]; then
-            id=$(xdotool search --name '^stashrun$' 2>/dev/null | head -n1 || true)
-            if [ -n "$id" ]; then
-                BOX_SEEN=$id
-                sleep 0.3 # let the box settle before it gets the key
-                xdotool windowfocus --sync "$id" 2>/dev/null || true
-                xdotool key Return
-            fi
+            id=$(xdotool search --onlyvisible --name '^stashrun$' 2>/dev/null | head -n1 || true)
+            BOX_SEEN=$id
         fi
-        sleep 0.1
+        if [ -n "$BOX_SEEN" ] && [ "$box_tries" -eq 0 ] &&
+            xdotool getwindowname "$BOX_SEEN" >/dev/null 2>&1; then
+            timeout 10 xdotool windowfocus --sync "$BOX_SEEN" 2>/dev/null || true
+            xdotool key Return 2>/dev/null || true
+            box_tries=60 # looks again in 3 s
+        fi
+        [ "$box_tries" -eq 0 ] || box_tries=$((box_tries - 1))
+        sleep 0.05
         tries=$((tries - 1))
     done
     if kill -0 "$pid" 2>/dev/null; then
@@ -82,20 +146,12 @@ run_stashrun() { # STASHRUN_EXE DIR
     wait "$pid" || RUN_STATUS=$?
 }
 
-# Waits up to SECONDS for a line LINE in FILE.
-wait_for_line() { # FILE LINE SECONDS
-    local tries=$(($3 * 10))
-    while [ "$tries" -gt 0 ]; do
-        grep -qx -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-
-# The value of NAME=... in a stand-in record.
-record_field() { # FILE NAME
-    sed -n "s/^$2=//p" "$1" | head -n1
+# The exit statuses of stashrun.exe from their one source, stashrun/ExitStatus.h under ROOT:
+# "N<TAB>meaning" lines, the meaning being the quoted words of the comment above each status.
+exit_status_meanings() { # ROOT
+    awk 'match($0, /"[^"]*"/) && /^ *\/\// { meaning = substr($0, RSTART + 1, RLENGTH - 2) }
+         /^ *[A-Za-z]+ = [0-9]+,/ { sub(/,.*/, ""); sub(/.*= /, ""); print $0 "\t" meaning }' \
+        "$1/stashrun/ExitStatus.h"
 }
 
 # --- the archiver's real engine ---------------------------------------------------------------

@@ -7,8 +7,8 @@ dpi=$1 scratch=$2
 shift 2
 : "${WINEPREFIX:?needs the Wine prefix}"
 export WINEDEBUG=-all
-source "$(dirname "$0")/panel_helpers.sh"
+# shellcheck source=../../scripts/lib/panel_helpers.sh
+source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
 
 use_scratch_prefix_at_dpi "$dpi" "$scratch"
-trap stop_scratch_prefix EXIT
 wine "$@"

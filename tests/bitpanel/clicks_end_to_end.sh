@@ -5,10 +5,11 @@ set -euo pipefail
 panel=$1 reader=$2
 : "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
-source "$(dirname "$0")/panel_helpers.sh"
+# shellcheck source=../../scripts/lib/panel_helpers.sh
+source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
 
 start_panel
-xdotool windowfocus --sync "$window"
+xdotool windowfocus --sync "$PANEL_WINDOW"
 
 # Two clicks on the button "3", 120 ms apart (a double-click): on and off again.
 read -r x y < <(field "button 3" | tr ',' ' ')
@@ -23,5 +24,4 @@ xdotool key 1
 expect_text 17
 
 close_with Escape
-trap - EXIT
 echo "two quick clicks toggled twice, three quick clicks left the slot on"

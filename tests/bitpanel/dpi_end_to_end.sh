@@ -8,12 +8,12 @@ set -euo pipefail
 panel=$1 reader=$2 scratch=$3
 : "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
-source "$(dirname "$0")/panel_helpers.sh"
+# shellcheck source=../../scripts/lib/panel_helpers.sh
+source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
 
 use_scratch_prefix_at_dpi 144 "$scratch"
 
 start_panel
-trap 'kill -0 $pid 2>/dev/null && wine "$reader" close; stop_scratch_prefix' EXIT
 case "$(field rect)" in 0,0,435,*) ;; *) fail "the panel is $(field rect), not 435 pixels wide at 0,0" ;; esac
 for i in 1 2 3 4 5 6 7 8 9 0; do
     index=$(((i + 9) % 10))
@@ -21,7 +21,7 @@ for i in 1 2 3 4 5 6 7 8 9 0; do
     [ "$(field "button $i")" = "$want" ] || fail "button $i centred at $(field "button $i"), not $want"
 done
 
-xdotool windowfocus --sync "$window"
+xdotool windowfocus --sync "$PANEL_WINDOW"
 xdotool key 9
 expect_text 256
 close_with alt+q

@@ -7,7 +7,8 @@ set -euo pipefail
 panel=$1 reader=$2 shot=$3
 : "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
-source "$(dirname "$0")/panel_helpers.sh"
+# shellcheck source=../../scripts/lib/panel_helpers.sh
+source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
 
 start_panel
 expect_text ""
@@ -15,7 +16,7 @@ expect_text ""
 [ "$(field topmost)" = "1" ] || fail "the panel is not topmost"
 case "$(field rect)" in 0,0,*) ;; *) fail "the panel stands at $(field rect), not at 0,0" ;; esac
 
-xdotool windowfocus --sync "$window"
+xdotool windowfocus --sync "$PANEL_WINDOW"
 xdotool key 1 0 5 a q
 expect_text 529
 [ "$(field focus)" = "1" ] || fail "typing moved the focus to '$(field focus)'"
@@ -25,12 +26,11 @@ read -r x y < <(field "button 3" | tr ',' ' ')
 xdotool mousemove "$x" "$y" click 1
 expect_text 533
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(xdotool getwindowgeometry --shell "$PANEL_WINDOW")"
 mkdir -p "$(dirname "$shot")"
 # Without date chunks, the same panel gives the same file.
 import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage -strip \
     -define png:exclude-chunks=date,time "$shot"
 
 close_with Escape
-trap - EXIT
 echo "panel typed, clicked, read back and closed; screenshot in $shot"

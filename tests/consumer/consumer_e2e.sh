@@ -10,11 +10,8 @@ set -euo pipefail
 source_dir=$1 build_dir=$2 config=$3 toolchain=$4 link_flags=$5 scratch=$6
 : "${WINEPREFIX:?WINEPREFIX must be set}"
 export WINEDEBUG=-all
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=../../scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh" # fail
 
 rm -rf "$scratch"
 mkdir -p "$scratch"

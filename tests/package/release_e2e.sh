@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # The release as someone who checks it would see it. Run by CTest as
-#   release_e2e.sh SOURCE_DIR TOOLCHAIN_FILE PACKAGE_NAME STANDIN_EXE PANEL_READER_EXE
-#                  SCRATCH_DIR GENERATOR...
-# with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script.
-#  - Same bytes: for each GENERATOR the tree is built twice (programs and package only), in
-#    two folders of different names one after the other; the programs and the ZIP of the two
-#    are the same bytes, and the programs' PE time stamp is the last commit's time, or
-#    SOURCE_DATE_EPOCH's when that is set. Builds of the generators compare equal too.
+#   release_e2e.sh SOURCE_DIR TOOLCHAIN_FILE PACKAGE_NAME SCRATCH_DIR CPACK CPACK_CONFIG CONFIG
+#                  STASHRUN_EXE BITPANEL_EXE GENERATOR...
+# Only builds and reads files, with no Wine: the signed ZIP that it leaves unpacked in
+# SCRATCH_DIR/signed is run under Wine by release_signed_e2e.sh.
+#  - Same bytes: this build (its programs STASHRUN_EXE and BITPANEL_EXE, and the ZIP that cpack
+#    makes from CPACK_CONFIG) against a build of the programs and the package made now, later,
+#    in a folder of another name, with each GENERATOR (the first is this build's own; the
+#    builds run side by side): the programs and the ZIPs are the same bytes, and the
+#    programs' PE time stamp is the last commit's time. Then SOURCE_DATE_EPOCH's, when that is
+#    set. Every ZIP entry has that time.
 #  - The checksum file beside the ZIP passes sha256sum -c.
 #  - Signing, with a throwaway code-signing certificate: a wrong password fails the package
 #    with a message and leaves no ZIP; the right one gives a ZIP whose two programs verify
-#    against the certificate and still run under Wine. The password is in no file of the
-#    build tree and in none of the build's output.
+#    against the certificate. The password is in no file of the build tree and in none of the
+#    build's output.
 set -euo pipefail
-source_dir=$1 toolchain=$2 name=$3 standin=$4 reader=$5 scratch=$6
-shift 6
+source_dir=$1 toolchain=$2 name=$3 scratch=$4 cpack=$5 cpack_config=$6 config=$7
+own_stashrun=$8 own_bitpanel=$9
+shift 9
 here=$(dirname "${BASH_SOURCE[0]}")
-# shellcheck source=unpacked_programs.sh
-source "$here/unpacked_programs.sh" # also fail()
+# shellcheck source=../../scripts/lib/common.sh
+source "$here/../../scripts/lib/common.sh" # fail
 unset SOURCE_DATE_EPOCH STASHRUN_SIGN_PFX STASHRUN_SIGN_PASSWORD STASHRUN_SIGN_TIMESTAMP_URL
 
 rm -rf "$scratch"
@@ -39,46 +43,82 @@ pe_time_stamp() {
     od -An -tu4 -j $((header + 8)) -N 4 "$1" | tr -d ' '
 }
 program() { find "$1" -name "$2" -not -path '*/_CPack_Packages/*' | head -1; }
+# The time of every entry of ZIP $1, in seconds since 1970 read as UTC, one a line: zipinfo -T
+# gives each as yyyymmdd.hhmmss (as stored: a ZIP holds local times, the release's are UTC).
+zip_entry_times() {
+    local stamp
+    unzip -Z -T "$1" | awk '/^[-d]/ { print $7 }' | while read -r stamp; do
+        TZ=UTC date -d "${stamp:0:8} ${stamp:9:2}:${stamp:11:2}:${stamp:13:2}" +%s
+    done
+}
+# Every entry of ZIP $1 has release time $2 (in seconds; ZIP times start in 1980 and go in
+# steps of two seconds, rounded up) and no extra field (no user or group ids).
+check_zip_entries() { # ZIP RELEASE_TIME
+    local want=$(($2 < 315532800 ? 315532800 : $2 + $2 % 2)) t count=0
+    for t in $(zip_entry_times "$1"); do
+        [ "$t" -eq "$want" ] || fail "a ZIP entry has the time $t, not $want: $(unzip -Z -T "$1")"
+        count=$((count + 1))
+    done
+    [ "$count" -gt 0 ] || fail "no entries read from $1"
+    ! unzip -Z -v "$1" | grep -q 'length of extra field: *[1-9]' || fail "a ZIP entry has an extra field"
+    echo "ok   all $count ZIP entries have the time $want ($(TZ=UTC date -d "@$want" '+%F %T') UTC) and no extra field"
+}
 
 commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 0)
 zip_file="$name.zip"
-last=""
-for generator in "$@"; do
-    first="$scratch/one ${generator// /-}"
-    second="$scratch/a second later build with ${generator// /-}"
-    build_release "$first" "$generator" || { cat "$first.log"; fail "the first build failed"; }
-    sleep 2 # a time of the build would differ by at least a second
-    build_release "$second" "$generator" || { cat "$second.log"; fail "the second build failed"; }
-    for f in stashrun.exe bitpanel.exe; do
-        cmp "$(program "$first" "$f")" "$(program "$second" "$f")" ||
-            fail "$generator: two builds give different $f"
-        [ "$(pe_time_stamp "$(program "$first" "$f")")" = "$commit_time" ] ||
-            fail "$generator: the PE time stamp of $f is $(pe_time_stamp "$(program "$first" "$f")"), the commit's time $commit_time"
-    done
-    cmp "$first/$zip_file" "$second/$zip_file" || fail "$generator: two builds give different ZIPs"
-    (cd "$first" && sha256sum -c --strict "$zip_file.sha256") || fail "the checksum does not verify"
-    echo "ok   $generator: two builds give the same programs and ZIP, sha256 $(cut -d' ' -f1 <"$first/$zip_file.sha256")"
-    if [ -n "$last" ]; then
-        cmp "$last/$zip_file" "$first/$zip_file" || fail "$generator and the generator before give different ZIPs"
-    fi
-    last=$first
-done
-# Each entry has the commit's time (ZIP times are local times of two-second steps from 1980;
-# the ZIP's are UTC), no extra field (no user or group ids), the same attributes.
-entry_time=$(TZ=UTC date -d "@$(( commit_time < 315532800 ? 315532800 : commit_time + commit_time % 2 ))" '+%Y %b %d %H:%M:%S')
-unzip -Z -v "$last/$zip_file" >"$scratch/zipinfo.txt"
-[ "$(grep -c "file last modified on (DOS date/time): *$entry_time" "$scratch/zipinfo.txt")" = \
-  "$(grep -c '^Central directory entry' "$scratch/zipinfo.txt")" ] ||
-    fail "not every ZIP entry has the time $entry_time: $(grep 'DOS date' "$scratch/zipinfo.txt")"
-! grep -q 'length of extra field: *[1-9]' "$scratch/zipinfo.txt" || fail "a ZIP entry has an extra field"
-echo "ok   every ZIP entry has the time $entry_time UTC and no extra field"
 
-# SOURCE_DATE_EPOCH, when set, is the time stamp (the programs link again, nothing else).
-SOURCE_DATE_EPOCH=1234567890 cmake "$last" >>"$last.log" 2>&1
-cmake --build "$last" --config MinSizeRel --target stashrun >>"$last.log" 2>&1 || { cat "$last.log"; fail "relink failed"; }
-[ "$(pe_time_stamp "$(program "$last" stashrun.exe)")" = 1234567890 ] ||
-    fail "with SOURCE_DATE_EPOCH=1234567890 the time stamp is $(pe_time_stamp "$(program "$last" stashrun.exe)")"
-echo "ok   SOURCE_DATE_EPOCH=1234567890 gives the PE time stamp 1234567890"
+# This build's programs and ZIP.
+declare -A built=([stashrun.exe]=$own_stashrun [bitpanel.exe]=$own_bitpanel)
+own="$scratch/this build"
+"$cpack" --config "$cpack_config" -C "$config" -B "$own" >"$own.log" 2>&1 ||
+    { cat "$own.log"; fail "cpack failed"; }
+(cd "$own" && sha256sum -c --strict "$zip_file.sha256") || fail "the checksum does not verify"
+for f in stashrun.exe bitpanel.exe; do
+    [ "$(pe_time_stamp "${built[$f]}")" = "$commit_time" ] ||
+        fail "the PE time stamp of $f is $(pe_time_stamp "${built[$f]}"), the commit's time $commit_time"
+done
+check_zip_entries "$own/$zip_file" "$commit_time"
+
+# The later builds, one per generator, side by side.
+declare -A later
+pids=()
+for generator in "$@"; do
+    later[$generator]="$scratch/a later build with ${generator// /-}"
+    build_release "${later[$generator]}" "$generator" &
+    pids+=($!)
+done
+failed=""
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+done
+if [ -n "$failed" ]; then
+    for generator in "$@"; do cat "${later[$generator]}.log"; done
+    fail "a later build failed"
+fi
+for generator in "$@"; do
+    dir=${later[$generator]}
+    for f in stashrun.exe bitpanel.exe; do
+        # The comparison shows something only of builds at two times: a time of the build
+        # would differ by at least a second.
+        [ "$(stat -c %Y "$(program "$dir" "$f")")" -gt "$(stat -c %Y "${built[$f]}")" ] ||
+            fail "$generator: $f was not built later than this build's"
+        cmp "${built[$f]}" "$(program "$dir" "$f")" || fail "$generator: a later build gives another $f"
+    done
+    cmp "$own/$zip_file" "$dir/$zip_file" || fail "$generator: a later build gives another ZIP"
+    (cd "$dir" && sha256sum -c --strict "$zip_file.sha256") || fail "the checksum does not verify"
+    echo "ok   $generator: a later build in another folder gives the same programs and ZIP, sha256 $(cut -d' ' -f1 <"$dir/$zip_file.sha256")"
+done
+last=${later[$1]}
+
+# SOURCE_DATE_EPOCH, when set, is the time stamp (the programs link again) and the entries'
+# time: one of a one-digit day, at an odd second.
+epoch=1799139603 # 2027-01-05 09:00:03 UTC
+SOURCE_DATE_EPOCH=$epoch cmake "$last" >>"$last.log" 2>&1
+cmake --build "$last" --config MinSizeRel --target package >>"$last.log" 2>&1 || { cat "$last.log"; fail "relink failed"; }
+[ "$(pe_time_stamp "$(program "$last" stashrun.exe)")" = $epoch ] ||
+    fail "with SOURCE_DATE_EPOCH=$epoch the time stamp is $(pe_time_stamp "$(program "$last" stashrun.exe)")"
+echo "ok   SOURCE_DATE_EPOCH=$epoch gives the PE time stamp $epoch"
+check_zip_entries "$last/$zip_file" $epoch
 
 # --- signing with a throwaway certificate ---------------------------------------------------
 cert="$scratch/certificate"
@@ -118,5 +158,3 @@ if grep -rlF -- "$password" "$scratch" 2>/dev/null; then
     fail "the password is in the files above"
 fi
 echo "ok   the password is in no file of the build tree and in none of the build's output"
-
-run_unpacked_programs "$unpacked" "$standin" "$reader" "$scratch"

@@ -11,8 +11,8 @@
 set -uo pipefail # not -e: every check runs and reports, checks_done gives the verdict
 ROOT=$1
 TASK="$ROOT/docs/stashrun-hourly-task.xml"
-# shellcheck source=../stashrun/e2e_checks.sh
-source "$ROOT/tests/stashrun/e2e_checks.sh"
+# shellcheck source=../../scripts/lib/checks.sh
+source "$ROOT/scripts/lib/checks.sh"
 
 check "well-formed XML" xmllint --noout "$TASK"
 

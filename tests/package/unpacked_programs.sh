@@ -8,12 +8,12 @@ export WINEDEBUG=-all
 unset WINEPATH
 # shellcheck source=../../scripts/lib/backup_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/backup_helpers.sh"
-# shellcheck source=../bitpanel/panel_helpers.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../bitpanel/panel_helpers.sh" # also fail()
+# shellcheck source=../../scripts/lib/panel_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/panel_helpers.sh" # also fail()
 
 # run_unpacked_programs UNPACKED STANDIN_EXE PANEL_READER_EXE SCRATCH_DIR
 run_unpacked_programs() {
-    local unpacked=$1 standin=$2 scratch=$4
+    local unpacked=$1 standin=$2 scratch=$4 panel reader
     # The test's own helpers are programs of this build too: they run from one folder with
     # the package's runtime DLLs, if it has any.
     local tools="$scratch/tools"
@@ -26,7 +26,9 @@ run_unpacked_programs() {
     # --- stashrun.exe from the package, against the stand-in archiver -----------------------
     local saved="$scratch/saved-archiver-key.reg"
     save_key "$ARCHIVER_KEY" "$saved"
-    trap 'restore_key "$ARCHIVER_KEY" "'"$saved"'"' EXIT
+    local restore
+    restore=$(printf 'restore_key %q %q' "$ARCHIVER_KEY" "$saved")
+    at_exit "$restore"
     local record="$tools/archiver-record.txt"
     register_archiver "$(winepath -w "$tools/WinRAR.exe" 2>/dev/null)"
     local work="$scratch/folder to back up"
@@ -36,18 +38,18 @@ run_unpacked_programs() {
     run_stashrun "$unpacked/stashrun.exe" "$work"
     [ -z "$BOX_SEEN" ] || fail "stashrun showed a message box"
     [ "$RUN_STATUS" = 0 ] || fail "stashrun exited with status $RUN_STATUS"
-    wait_for_line "$record" finished 20 || fail "the archiver did not run to its end"
+    watch_wait || fail "what stashrun started did not end"
+    grep -qx finished "$record" || fail "the archiver did not run to its end"
     [ "$(record_field "$record" currentdir)" = "$(winepath -w "$work" 2>/dev/null)" ] ||
         fail "the archiver ran in $(record_field "$record" currentdir)"
     echo "ok   stashrun.exe from the package started the archiver in the folder, status 0"
-    restore_key "$ARCHIVER_KEY" "$saved"
-    trap - EXIT
+    eval "$restore"
+    at_exit_done "$restore"
 
     # --- bitpanel.exe from the package: shown, then closed ----------------------------------
     panel="$unpacked/bitpanel.exe"
     start_panel
     [ "$(field topmost)" = 1 ] || fail "the panel is not topmost"
     close_with Escape
-    trap - EXIT
     echo "ok   bitpanel.exe from the package shown and closed with Esc"
 }

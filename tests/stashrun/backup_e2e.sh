@@ -4,6 +4,7 @@
 #   backup_e2e.sh STASHRUN_EXE STANDIN_EXE HIDDEN_DESKTOP_RUNNER_EXE SCRATCH_DIR
 # with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script.
 # The archiver key is saved first and put back at the end, whatever happens.
+# Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail
 
 STASHRUN=$(realpath "$1")
@@ -14,8 +15,8 @@ SCRATCH=$4
 export WINEDEBUG="${WINEDEBUG:--all}"
 # shellcheck source=../../scripts/lib/backup_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/backup_helpers.sh"
-# shellcheck source=e2e_checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_checks.sh"
+# shellcheck source=../../scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 
 # --- scratch folders, with blanks in every path the run hands on -------------------------
 rm -rf "$SCRATCH"
@@ -29,8 +30,17 @@ cp "$STANDIN" "$ARCHIVER"
 printf '*.tmp\r\n' >"$WORK/exl.log"
 printf 'one\r\n' >"$WORK/a.txt"
 printf 'two\r\n' >"$WORK/sub folder/b.txt"
-ARCHIVER_WIN=$(winepath -w "$ARCHIVER" 2>/dev/null)
-WORK_WIN=$(winepath -w "$WORK" 2>/dev/null)
+NAMES=("Архив данных" "Αρχεία δεδομένων" "データ保管" "Notes 𝄞 💾" "ｗｏｒｋ" "q＂ -df ＂q"
+    "Dänische Größe")
+CYRILLIC_ARCHIVER="$SCRATCH/Архив программ/WinRAR.exe"
+NO_LIST="$SCRATCH/No List Here"
+OTHER_WORK="$SCRATCH/Another Folder"
+BATCH="$ARCHIVER_DIR/archiver.cmd"
+SELF="$ARCHIVER_DIR/WinRAR.exe"
+learn_windows_paths "$ARCHIVER" "$WORK" "$RECORD" "$SCRATCH" "$STASHRUN" "$CYRILLIC_ARCHIVER" \
+    "$NO_LIST" "$OTHER_WORK" "$BATCH" "$SELF" "${NAMES[@]/#/$SCRATCH/names/}"
+ARCHIVER_WIN=$(windows_path_of "$ARCHIVER")
+WORK_WIN=$(windows_path_of "$WORK")
 COMPUTER=$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')
 
 # Wine's own way to take one library away from one program: an empty per-program
@@ -70,12 +80,33 @@ ln -sfn ../windows "$LINKS/winlink"
 ln -sfn ../windows/system32 "$LINKS/sys32link"
 ln -sfn .. "$LINKS/rootlink" # the system drive's root by another name
 ln -sfn "$(realpath "$WORK")" "$LINKS/datalink" # an ordinary folder by another name
+ODD_LINK='data & more (2)'                     # one that cmd.exe would read as commands
+ln -sfn "$(realpath "$WORK")" "$LINKS/$ODD_LINK"
 [ -z "$ALIAS_DRIVE" ] || ln -sfn ../drive_c "$PREFIX/dosdevices/$ALIAS_DRIVE:"
 DATA_ROOT="$SCRATCH/Data Drive"
 mkdir -p "$DATA_ROOT"
 cp "$WORK/exl.log" "$DATA_ROOT/"
 [ -z "$DATA_DRIVE" ] || ln -sfn "$(realpath "$DATA_ROOT")" "$PREFIX/dosdevices/$DATA_DRIVE:"
+# A stand-in lingers while the file archiver-hold lies next to it (tests/stashrun/
+# standin_archiver.cpp): hold makes it, release takes it away, and with it the stand-ins of
+# that folder finish.
+hold() { : >"$1/archiver-hold"; }       # ARCHIVER_FOLDER
+release() { rm -f "$1/archiver-hold"; } # ARCHIVER_FOLDER
+# The starts and the ends that a stand-in's record shows.
+starts_in() { local n; n=$(grep -c '^commandline=' "$1" 2>/dev/null); echo "${n:-0}"; } # RECORD
+finishes_in() { local n; n=$(grep -cx finished "$1" 2>/dev/null); echo "${n:-0}"; }     # RECORD
+# Waits up to 60 s for RECORD to show COUNT starts: a run may end before the archiver it
+# started has written its record.
+wait_for_starts() { # RECORD COUNT
+    local tries=600
+    while [ "$(starts_in "$1")" -lt "$2" ]; do
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
 cleanup() {
+    release "$ARCHIVER_DIR"
     restore_keys
     remove_aliases
 }
@@ -89,31 +120,29 @@ expected_line() { # ARCHIVER_WIN WORK_WIN DATE HOUR
 
 # A run that must start the archiver ARCHIVER (a Unix path) in the folder WORK: exit status
 # 0, no box, and the stand-in saw exactly the expected command line, split into the expected
-# arguments, working directory and show state. Unless QUICK is given, the stand-in lingers
+# arguments, working directory and show state. Unless QUICK is given, the stand-in is held
 # and stashrun must have ended while it still ran; with QUICK it ends at once.
 expect_archiver_started() { # ARCHIVER WORK [QUICK]
     local archiver=$1 work=$2 quick=${3:-}
-    local record archiver_win work_win
-    record="$(dirname "$archiver")/archiver-record.txt"
-    archiver_win=$(winepath -w "$archiver" 2>/dev/null)
-    work_win=$(winepath -w "$work" 2>/dev/null)
+    local record archiver_win work_win folder
+    folder=$(dirname "$archiver")
+    record="$folder/archiver-record.txt"
+    windows_path archiver_win "$archiver"
+    windows_path work_win "$work"
     rm -f "$record"
+    [ -n "$quick" ] || hold "$folder"
     local date1 hour1 date2 hour2
     date1=$(date +%Y_%m_%d) hour1=$(date +%H)
-    if [ -n "$quick" ]; then
-        STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$work"
-    else
-        run_stashrun "$STASHRUN" "$work"
-    fi
+    run_stashrun "$STASHRUN" "$work"
     date2=$(date +%Y_%m_%d) hour2=$(date +%H)
-    local lingering=yes
-    grep -qx finished "$record" 2>/dev/null && lingering=no
     check "exit status 0" same "$RUN_STATUS" 0
     check "no message box" same "$BOX_SEEN" ""
     if [ -z "$quick" ]; then
-        check "stashrun ended while the archiver still ran" same "$lingering" yes
+        check "the archiver started" wait_for_starts "$record" 1
+        check "stashrun ended while the archiver still ran" same "$(finishes_in "$record")" 0
+        release "$folder"
     fi
-    wait_for_line "$record" finished 20
+    check "everything the run started has ended" watch_wait
     check "the archiver ran to its end" grep -qx finished "$record"
 
     local line want d h
@@ -140,24 +169,34 @@ expect_archiver_started() { # ARCHIVER WORK [QUICK]
 }
 
 # A run in WORK (or DIR) that must fail: the box came up and was dismissed, the status is
-# STATUS, and the archiver never ran.
+# STATUS, and the archiver never ran: once everything the run started has ended, a wrongly
+# started stand-in would have left its record.
 expect_failure() { # STATUS [DIR]
     rm -f "$RECORD"
     run_stashrun "$STASHRUN" "${2:-$WORK}"
     check "a message box captioned stashrun" test -n "$BOX_SEEN"
     check "exit status $1" same "$RUN_STATUS" "$1"
-    sleep 1 # time enough for a wrongly started archiver to leave its record
+    check "everything the run started has ended" watch_wait
     check "the archiver never ran" test ! -e "$RECORD"
 }
 
-# A run on a window station of its own, which is not visible: a failure must end the run
-# at once with its status (the runner gives 99 for a run still waiting after 20 s).
+# A run on a window station of its own, which is not visible, started by the runner (watched
+# like run_stashrun's runs): a failure must end the run at once with its status (the runner
+# gives 99 for a run still waiting after 20 s).
+run_unseen() { # WINDOWS_DIR; the status goes to RUN_STATUS
+    local stashrun_win
+    windows_path stashrun_win "$STASHRUN"
+    RUN_STATUS=0
+    watch_begin
+    wine "$RUNNER" "$stashrun_win" "$1" >&"$WATCH_FD" 2>&1 ||
+        RUN_STATUS=$?
+    watch_started
+}
 expect_failure_unseen() { # STATUS [WINDOWS_DIR]
     rm -f "$RECORD"
-    local status=0
-    wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "${2:-$WORK_WIN}" >/dev/null 2>&1 ||
-        status=$?
-    check "ended without a box, exit status $1" same "$status" "$1"
+    run_unseen "${2:-$WORK_WIN}"
+    check "ended without a box, exit status $1" same "$RUN_STATUS" "$1"
+    check "everything the run started has ended" watch_wait
     check "the archiver never ran" test ! -e "$RECORD"
 }
 
@@ -174,8 +213,7 @@ registered "\"$ARCHIVER_WIN\"" && expect_archiver_started "$ARCHIVER" "$WORK"
 # Folders whose names the Western code page cannot carry, one that it can, and names whose
 # look-alikes in that code page would change what the archiver is asked to do.
 registered "$ARCHIVER_WIN"
-for name in "Архив данных" "Αρχεία δεδομένων" "データ保管" "Notes 𝄞 💾" "ｗｏｒｋ" \
-    "q＂ -df ＂q" "Dänische Größe"; do
+for name in "${NAMES[@]}"; do
     echo "folder named $name"
     mkdir -p "$SCRATCH/names/$name"
     cp "$WORK/exl.log" "$SCRATCH/names/$name/"
@@ -183,10 +221,9 @@ for name in "Архив данных" "Αρχεία δεδομένων" "デー�
 done
 
 echo "archiver installed under a Cyrillic path"
-CYRILLIC_ARCHIVER="$SCRATCH/Архив программ/WinRAR.exe"
 mkdir -p "$(dirname "$CYRILLIC_ARCHIVER")"
 cp "$STANDIN" "$CYRILLIC_ARCHIVER"
-registered "$(winepath -w "$CYRILLIC_ARCHIVER" 2>/dev/null)" &&
+registered "$(windows_path_of "$CYRILLIC_ARCHIVER")" &&
     expect_archiver_started "$CYRILLIC_ARCHIVER" "$WORK" quick
 
 echo "archiver key missing"
@@ -197,7 +234,7 @@ echo "archiver key missing, no visible window station"
 expect_failure_unseen 1
 
 echo "registered value naming no program"
-registered "$(winepath -w "$SCRATCH")\\No Such Folder\\WinRAR.exe" && expect_failure 2
+registered "$(windows_path_of "$SCRATCH")\\No Such Folder\\WinRAR.exe" && expect_failure 2
 
 echo "registered value naming no program, no visible window station"
 expect_failure_unseen 2
@@ -207,13 +244,12 @@ wine reg add "$ARCHIVER_KEY" /ve /t REG_EXPAND_SZ /d '%ProgramFiles%\WinRAR\WinR
     >/dev/null 2>&1 && expect_failure 1
 
 echo "folder without exl.log: WinRAR would refuse the whole run"
-NO_LIST="$SCRATCH/No List Here"
 mkdir -p "$NO_LIST"
 printf 'one\r\n' >"$NO_LIST/a.txt"
 registered "$ARCHIVER_WIN" && expect_failure 6 "$NO_LIST"
 
 echo "folder without exl.log, no visible window station"
-expect_failure_unseen 6 "$(winepath -w "$NO_LIST" 2>/dev/null)"
+expect_failure_unseen 6 "$(windows_path_of "$NO_LIST")"
 
 echo "a folder named exl.log"
 mkdir -p "$NO_LIST/exl.log"
@@ -246,105 +282,99 @@ check "no archive in the Windows folder or the system drive's root" \
 echo "a data drive's root is backed up"
 if [ -n "$DATA_DRIVE" ]; then
     rm -f "$RECORD"
-    STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "${DATA_DRIVE^^}:\\"
+    run_stashrun "$STASHRUN" "${DATA_DRIVE^^}:\\"
     check "exit status 0" same "$RUN_STATUS" 0
     check "no message box" same "$BOX_SEEN" ""
-    wait_for_line "$RECORD" finished 20
-    check "started in the drive's root" same "$(record_field "$RECORD" currentdir)" "${DATA_DRIVE^^}:\\"
+    check "everything the run started has ended" watch_wait
+    check "started in the drive's root" \
+        same "$(record_field "$RECORD" currentdir)" "${DATA_DRIVE^^}:\\"
     check "the list at the root, one backslash" \
         same "$(record_field "$RECORD" arg11)" "-x@${DATA_DRIVE^^}:\\exl.log"
 else
     echo "  (no free drive letter in the prefix: not tried)"
 fi
 
-echo "an ordinary folder of the system drive is backed up"
+# Ordinary folders by other names, and one of the system drive's own.
 mkdir -p "$LINKS/Ordinary Folder"
 cp "$WORK/exl.log" "$LINKS/Ordinary Folder/"
-rm -f "$RECORD"
-STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$LINKS_WIN\\Ordinary Folder"
-check "exit status 0" same "$RUN_STATUS" 0
-wait_for_line "$RECORD" finished 20
-check "started in that folder" \
-    same "$(record_field "$RECORD" currentdir)" "$LINKS_WIN\\Ordinary Folder"
-
-echo "an ordinary folder reached through a link is backed up, by that name"
-rm -f "$RECORD"
-STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$LINKS_WIN\\datalink"
-check "exit status 0" same "$RUN_STATUS" 0
-check "no message box" same "$BOX_SEEN" ""
-wait_for_line "$RECORD" finished 20
-check "started in the folder by the link's name" \
-    same "$(record_field "$RECORD" currentdir)" "$LINKS_WIN\\datalink"
+for link in datalink "$ODD_LINK" "Ordinary Folder"; do
+    echo "an ordinary folder, by a link or of its own, is backed up by that name: $link"
+    rm -f "$RECORD"
+    run_stashrun "$STASHRUN" "$LINKS_WIN\\$link"
+    check "exit status 0" same "$RUN_STATUS" 0
+    check "no message box" same "$BOX_SEEN" ""
+    check "everything the run started has ended" watch_wait
+    check "started in the folder by the link's name" \
+        same "$(record_field "$RECORD" currentdir)" "$LINKS_WIN\\$link"
+done
 
 # --- one backup of a folder at a time -----------------------------------------------------
 # The stand-in is a Windows program, which inherits the run's claim on the folder and holds
 # it while it lingers. (The real engine, a Unix program started by Wine, holds no Windows
 # handle: rar_e2e.sh cannot show this.)
-starts() { grep -c '^commandline=' "$RECORD" 2>/dev/null || true; }
-finishes() { grep -cx finished "$RECORD" 2>/dev/null || true; }
-# Waits up to 20 s for the stand-ins to have recorded COUNT starts and FINISHED ends: a run
-# ends before the archiver it started has written its record.
-wait_for_record() { # COUNT FINISHED
-    local tries=200
-    while [ "$(starts)" -lt "$1" ] || [ "$(finishes)" -lt "$2" ]; do
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-}
+starts() { starts_in "$RECORD"; }
+finishes() { finishes_in "$RECORD"; }
 
 echo "a second run while the first run's archiver still works: status 8, nothing started"
 rm -f "$RECORD"
-STANDIN_LINGER_MS=15000 run_stashrun "$STASHRUN" "$WORK"
+hold "$ARCHIVER_DIR"
+run_stashrun "$STASHRUN" "$WORK"
+FIRST_RUN_ENDED=$WATCH_ENDED
 check "the first run: exit status 0" same "$RUN_STATUS" 0
+check "the first run's archiver started" wait_for_starts "$RECORD" 1
 run_stashrun "$STASHRUN" "$WORK"
 check "the second run: a message box captioned stashrun" test -n "$BOX_SEEN"
 check "the second run: exit status 8" same "$RUN_STATUS" 8
+check "the second run: nothing left running" watch_wait
 echo "the same by another name of the folder (a link)"
 run_stashrun "$STASHRUN" "$LINKS_WIN\\datalink"
 check "exit status 8" same "$RUN_STATUS" 8
+check "nothing left running" watch_wait
 echo "the same, no visible window station"
-status=0
-wine "$RUNNER" "$(winepath -w "$STASHRUN" 2>/dev/null)" "$WORK_WIN" >/dev/null 2>&1 || status=$?
-check "ended without a box, exit status 8" same "$status" 8
-check "the first archiver still ran meanwhile" test -z "$(grep -x finished "$RECORD")"
+run_unseen "$WORK_WIN"
+check "ended without a box, exit status 8" same "$RUN_STATUS" 8
+check "nothing left running" watch_wait
+check "the first archiver still ran meanwhile" same "$(finishes)" 0
 check "one archiver started" same "$(starts)" 1
 
 echo "once that archiver has ended, the next run starts one"
-check "the first archiver ended" wait_for_line "$RECORD" finished 30
-STANDIN_LINGER_MS=0 run_stashrun "$STASHRUN" "$WORK"
+release "$ARCHIVER_DIR"
+check "the first archiver ended" watch_wait 60 "$FIRST_RUN_ENDED"
+run_stashrun "$STASHRUN" "$WORK"
 check "exit status 0" same "$RUN_STATUS" 0
-wait_for_record 2 2
-check "a second archiver started" same "$(starts)" 2
+check "everything the run started has ended" watch_wait
+check "a second archiver started and finished" same "$(starts)/$(finishes)" 2/2
 
 echo "two folders back up at the same time"
-OTHER_WORK="$SCRATCH/Another Folder"
 mkdir -p "$OTHER_WORK"
 cp "$WORK/exl.log" "$OTHER_WORK/"
 rm -f "$RECORD"
-STANDIN_LINGER_MS=8000 run_stashrun "$STASHRUN" "$WORK"
+hold "$ARCHIVER_DIR"
+run_stashrun "$STASHRUN" "$WORK"
+FIRST_RUN_ENDED=$WATCH_ENDED
 check "the first folder's run: exit status 0" same "$RUN_STATUS" 0
-STANDIN_LINGER_MS=8000 run_stashrun "$STASHRUN" "$OTHER_WORK"
+run_stashrun "$STASHRUN" "$OTHER_WORK"
 check "the other folder's run: exit status 0, no box" same "$RUN_STATUS/$BOX_SEEN" "0/"
-wait_for_record 2 0
+check "both archivers started" wait_for_starts "$RECORD" 2
 check "two archivers running at once" same "$(starts)/$(finishes)" "2/0"
 check "one in each folder" same "$(sed -n 's/^currentdir=//p' "$RECORD" | sort | tr '\n' '|')" \
-    "$(printf '%s\n' "$(winepath -w "$OTHER_WORK" 2>/dev/null)" "$WORK_WIN" | sort | tr '\n' '|')"
-check "both ended" wait_for_record 2 2
+    "$(printf '%s\n' "$(windows_path_of "$OTHER_WORK")" "$WORK_WIN" | sort | tr '\n' '|')"
+release "$ARCHIVER_DIR"
+check "the other folder's archiver ended" watch_wait
+check "the first folder's archiver ended" watch_wait 60 "$FIRST_RUN_ENDED"
+check "both finished" same "$(finishes)" 2
 
 echo "archiver registered as a batch file"
-BATCH="$ARCHIVER_DIR/archiver.cmd"
-printf '@echo commandline=%%* >> "%s"\r\n' "$(winepath -w "$RECORD" 2>/dev/null)" >"$BATCH"
-registered "$(winepath -w "$BATCH" 2>/dev/null)" && expect_failure 2
+printf '@echo commandline=%%* >> "%s"\r\n' "$(windows_path_of "$RECORD")" >"$BATCH"
+registered "$(windows_path_of "$BATCH")" && expect_failure 2
 
 echo "stashrun.exe itself registered as the archiver, under another name (a hard link)"
-SELF="$ARCHIVER_DIR/WinRAR.exe"
 ln -f "$STASHRUN" "$SELF" 2>/dev/null || cp "$STASHRUN" "$SELF"
 if [ "$(stat -c %i "$STASHRUN")" = "$(stat -c %i "$SELF")" ]; then
-    registered "$(winepath -w "$SELF" 2>/dev/null)" && expect_failure_unseen 2
+    registered "$(windows_path_of "$SELF")" && expect_failure_unseen 2
 else
     echo "  (no hard link on this file system: registered by its own path)"
-    registered "$(winepath -w "$STASHRUN" 2>/dev/null)" && expect_failure_unseen 2
+    registered "$(windows_path_of "$STASHRUN")" && expect_failure_unseen 2
 fi
 rm -f "$SELF"
 

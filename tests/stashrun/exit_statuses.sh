@@ -1,24 +1,21 @@
 #!/usr/bin/env bash
 # The exit statuses have one source, stashrun/ExitStatus.h: each status with its meaning in
-# double quotes in the comment above it. The README's table, the package's README.txt and
-# the demo script must each describe exactly those statuses, each with its meaning in its
-# own entry and in no other entry. Run by CTest as
+# double quotes in the comment above it (the demo script reads them from there). The README's
+# table and the package's README.txt must each describe exactly those statuses, each with its
+# meaning in its own entry and in no other entry. Run by CTest as
 #   exit_statuses.sh REPOSITORY_ROOT
+# Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail
 ROOT=$1
-# shellcheck source=e2e_checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_checks.sh"
+# shellcheck source=../../scripts/lib/checks.sh
+source "$ROOT/scripts/lib/checks.sh"
+# shellcheck source=../../scripts/lib/backup_helpers.sh
+source "$ROOT/scripts/lib/backup_helpers.sh" # exit_status_meanings
 
 # "N<TAB>text" lines, one a status, with the text's backticks dropped and its blanks
 # collapsed, so that a meaning wrapped over two lines or set as code still reads as one.
 tidy() { sed 's/`//g; s/  */ /g; s/ $//'; }
 
-# The source: the quoted words of a comment, then the status number of the enumerator below.
-source_meanings() {
-    awk 'match($0, /"[^"]*"/) && /^ *\/\// { meaning = substr($0, RSTART + 1, RLENGTH - 2) }
-         /^ *[A-Za-z]+ = [0-9]+,/ { sub(/,.*/, ""); sub(/.*= /, ""); print $0 "\t" meaning }' \
-        "$ROOT/stashrun/ExitStatus.h"
-}
 # The README's table: | N | meaning | what to do |
 readme_entries() {
     sed -n 's/^| \([0-9]\) | \(.*\)$/\1\t\2/p' "$ROOT/README.md" | tidy
@@ -32,12 +29,7 @@ package_entries() {
          n != "" { print n "\t" text; n = "" }
          END { if (n != "") print n "\t" text }' "$ROOT/docs/package-readme.txt" | tidy
 }
-# The demo: N) meaning="text" ;;
-demo_entries() {
-    sed -n 's/^ *\([0-9]\)) meaning="\(.*\)" ;;$/\1\t\2/p' "$ROOT/scripts/demo_backup.sh"
-}
-
-SOURCE=$(source_meanings)
+SOURCE=$(exit_status_meanings "$ROOT")
 numbers() { cut -f1 | tr '\n' ' '; }
 check "ExitStatus.h gives every status a meaning" \
     test -z "$(printf '%s\n' "$SOURCE" | awk -F'\t' '$2 == ""')"
@@ -63,6 +55,5 @@ check_document() { # NAME ENTRIES
 }
 check_document README "$(readme_entries)"
 check_document README.txt "$(package_entries)"
-check_document "the demo" "$(demo_entries)"
 
 checks_done

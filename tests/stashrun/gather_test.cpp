@@ -249,12 +249,17 @@ TEST_F(InScratchDirectory, TheArchiverInheritsTheClaimAndNoOtherHandle) {
     UniqueHandle other{CreateEventW(&inheritable, TRUE, FALSE, kOtherName)};
     ASSERT_TRUE(other);
 
+    // The stand-in works while this file lies beside it, and finishes once it is gone.
+    const std::wstring hold = scratch_ + L"\\archiver-hold";
+    const HANDLE made = CreateFileW(hold.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    UniqueHandle{made}.reset();
+
     RunFacts facts = GatherRunFacts();
     ASSERT_EQ(facts.claim.state, Claim::Taken);
-    ASSERT_TRUE(SetEnvironmentVariableW(L"STANDIN_LINGER_MS", L"2000"));
     const DWORD started =
         RealRunActions().StartProcess(L"\"" + archiver + L"\"", facts.claim.event.get());
-    SetEnvironmentVariableW(L"STANDIN_LINGER_MS", nullptr);
     ASSERT_EQ(started, static_cast<DWORD>(ERROR_SUCCESS));
     facts.claim.event.reset();
     other.reset();
@@ -262,8 +267,9 @@ TEST_F(InScratchDirectory, TheArchiverInheritsTheClaimAndNoOtherHandle) {
     EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere) << "the archiver holds it";
     EXPECT_FALSE(UniqueHandle{OpenEventW(SYNCHRONIZE, FALSE, kOtherName)})
         << "the archiver inherited a handle that was not in its list";
+    ASSERT_TRUE(DeleteFileW(hold.c_str()));
     Claim after = Claim::HeldElsewhere;
-    for (int tries = 0; tries < 100 && after == Claim::HeldElsewhere; ++tries) {
+    for (int tries = 0; tries < 300 && after == Claim::HeldElsewhere; ++tries) {
         Sleep(100);
         after = GatherRunFacts().claim.state;
     }

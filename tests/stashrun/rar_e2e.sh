@@ -12,6 +12,7 @@
 # as long as the archiver holds its handle, and the engine, a Unix program that Wine starts,
 # holds no Windows handle, so the claim ends with stashrun. backup_e2e.sh shows it with the
 # stand-in, a Windows program.
+# Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail
 
 STASHRUN=$(realpath "$1")
@@ -23,8 +24,8 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=../../scripts/lib/backup_helpers.sh
 source "$here/../../scripts/lib/backup_helpers.sh"
-# shellcheck source=e2e_checks.sh
-source "$here/e2e_checks.sh"
+# shellcheck source=../../scripts/lib/checks.sh
+source "$here/../../scripts/lib/checks.sh"
 
 RAR="$RAR_ROOT/usr/bin/rar"
 if [ ! -x "$RAR" ] && ! bash "$FETCH" "$RAR_ROOT"; then
@@ -60,7 +61,8 @@ backup_run() { # FOLDER
     run_stashrun "$STASHRUN" "$1"
     check "stashrun exit status 0" same "$RUN_STATUS" 0
     check "no message box" same "$BOX_SEEN" ""
-    check "the engine ran to its end" wait_for_engine_runs "$ENGINE" $((before + 1)) 60
+    check "everything the run started has ended" watch_wait
+    check "the engine ran to its end" same "$(engine_runs "$ENGINE")" $((before + 1))
     check "the engine's exit status 0" \
         same "$(grep '^exit=' "$ENGINE/engine-runs.log" | tail -n1)" "exit=0" ||
         tail -n 20 "$ENGINE/engine-output.log"
@@ -84,6 +86,8 @@ touch -d '1 minute ago' "$WORK/backup_2001_01_01 @ 01h by OLD.rar"
 touch "$STAMP"
 
 echo "first run: the whole folder into a new solid archive"
+# The archive's name holds the date and the hour: the next run adds to it within that hour.
+hour_of_first_run=$(date +%Y_%m_%d_%H)
 backup_run "$WORK"
 mapfile -t made < <(archives_in "$WORK")
 check "one archive made, named after date, hour and computer" same "${#made[@]}" 1
@@ -94,11 +98,10 @@ check "every file, names in lower case; the listed ones and the empty folder lef
 check "solid RAR 5" grep -q 'Details: RAR 5, solid' <("$RAR" lt "$ARCHIVE" 2>/dev/null)
 
 echo "second run within the hour: adds to the same archive"
-hour_before=$(date +%H)
 printf 'written later\r\n' >"$WORK/Later.txt"
 backup_run "$WORK"
 mapfile -t made < <(archives_in "$WORK")
-if [ "$(date +%H)" = "$hour_before" ]; then
+if [ "$(date +%Y_%m_%d_%H)" = "$hour_of_first_run" ]; then
     check "still one archive" same "${#made[@]}" 1
     check "it holds the new file too" grep -qx 'later.txt' <(listing "$ARCHIVE")
     check "and the earlier ones" grep -qx 'report 2002.txt' <(listing "$ARCHIVE")
@@ -127,7 +130,9 @@ refused_run() { # FOLDER STATUS
     run_stashrun "$STASHRUN" "$1"
     check "a message box captioned stashrun" test -n "$BOX_SEEN"
     check "exit status $2" same "$RUN_STATUS" "$2"
-    sleep 1 # time enough for a wrongly started engine to finish
+    # A wrongly started engine would have counted its run once everything the run started
+    # has ended.
+    check "everything the run started has ended" watch_wait
     check "the engine never ran" same "$(engine_runs "$ENGINE")" "$before"
     check "no archive" test -z "$(archives_in "$1")"
     check "no err.log" test ! -e "$1/err.log"

@@ -1,13 +1,16 @@
 // A stand-in for the archiver that stashrun starts. It packs nothing: it appends to
 // "archiver-record.txt", next to its own executable, what it was started with (the whole
 // command line, each argument as CommandLineToArgvW splits it, the working directory and
-// the start-up window state), lingers a few seconds as a real archiver would, and then
+// the start-up window state), lingers as a real archiver would while it works, and then
 // records that it finished. Each line is name=value, in UTF-8; the tests read the record
 // back.
 //
+// How long it lingers is the test's to say, with a signal rather than a time: while a file
+// "archiver-hold" lies next to the executable, it goes on working; once the test removes
+// that file, it finishes. Without one it finishes at once.
+//
 // Everything is read and written with the W functions, so that the record itself loses no
-// character of a name. STANDIN_LINGER_MS in the environment (which stashrun hands on)
-// shortens the linger for tests that need only the record.
+// character of a name.
 
 #include "tests/Handles.h"
 
@@ -18,8 +21,6 @@
 #include <string>
 
 namespace {
-
-constexpr DWORD kLingerMilliseconds = 4000;
 
 std::string Utf8(const std::wstring& text) {
     if (text.empty())
@@ -32,16 +33,29 @@ std::string Utf8(const std::wstring& text) {
     return result;
 }
 
-std::wstring RecordPath() {
+// The folder of the executable, with its trailing backslash.
+std::wstring OwnFolder() {
     std::wstring module(32768, L'\0');
     module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
-    return module.substr(0, module.find_last_of(L'\\') + 1) + L"archiver-record.txt";
+    return module.substr(0, module.find_last_of(L'\\') + 1);
 }
 
-// Appends in one write, so that the lines of one step stay together.
+std::wstring RecordPath() {
+    return OwnFolder() + L"archiver-record.txt";
+}
+
+// Appends in one write, so that the lines of one step stay together. A stand-in beside it
+// (two let go at once) holds the file while it writes its own lines: then it tries again,
+// for up to ten seconds.
 void Append(const std::string& text) {
-    const HANDLE opened = CreateFileW(RecordPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    for (int tries = 0; tries < 1000; ++tries) {
+        opened = CreateFileW(RecordPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION)
+            break;
+        Sleep(10);
+    }
     if (opened == INVALID_HANDLE_VALUE)
         return;
     const UniqueHandle file{opened};
@@ -58,10 +72,22 @@ std::string Arguments() {
     return lines;
 }
 
-DWORD Linger() {
-    wchar_t text[16]{};
-    const DWORD length = GetEnvironmentVariableW(L"STANDIN_LINGER_MS", text, 16);
-    return length > 0 && length < 16 ? static_cast<DWORD>(_wtoi(text)) : kLingerMilliseconds;
+// Waits while the hold file exists: woken by each change of a name in the folder, and
+// looking again every second too, should a change notification go astray.
+void LingerWhileHeld() {
+    const std::wstring folder = OwnFolder();
+    const std::wstring hold = folder + L"archiver-hold";
+    const HANDLE opened =
+        FindFirstChangeNotificationW(folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    const UniqueChangeNotification watch{opened == INVALID_HANDLE_VALUE ? nullptr : opened};
+    while (GetFileAttributesW(hold.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (!watch) {
+            Sleep(1000);
+            continue;
+        }
+        WaitForSingleObject(watch.get(), 1000);
+        FindNextChangeNotification(watch.get());
+    }
 }
 
 } // namespace
@@ -77,7 +103,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Append("commandline=" + Utf8(GetCommandLineW()) + "\n" + Arguments() +
            "currentdir=" + Utf8(currentDir) + "\n" + "dwFlags=" + std::to_string(startup.dwFlags) +
            "\n" + "wShowWindow=" + std::to_string(startup.wShowWindow) + "\n");
-    Sleep(Linger());
+    LingerWhileHeld();
     Append("finished\n");
     return 0;
 }

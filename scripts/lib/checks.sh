@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Checks for the end-to-end tests: each prints ok or FAIL with what it saw, and counts the
-# failures in FAILURES. Sourced, not run.
+# failures in FAILURES. Sourced, not run, by scripts that go on after a failed check (so
+# without -e); the caller's shell options hold here too.
 
 FAILURES=0
 check() { # DESCRIPTION COMMAND...

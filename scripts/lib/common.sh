@@ -1,0 +1,48 @@
+# shellcheck shell=bash
+# The shell helpers that every script of the project shares: what it says, how it fails,
+# what it leaves to do at its exit, and the reader of NAME=value lines. Sourced, not run:
+# the caller's shell options (set -euo pipefail) hold here too. Sourcing it twice is harmless.
+[ -z "${PROJECT_COMMON_SH:-}" ] || return 0
+PROJECT_COMMON_SH=1
+
+say() { printf '==> %s\n' "$*"; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# What is to be done at the script's exit, whatever ends it: one EXIT trap runs the commands
+# that at_exit was given, the last one first. Helpers add their own cleanup here and take it
+# back with at_exit_done once they have cleaned up themselves. An EXIT trap that the script
+# had set before is kept, as the first of these commands, so that none is lost.
+AT_EXIT=()
+at_exit() { # COMMAND
+    local command=$1 previous
+    previous=$(trap -p EXIT)
+    if [ -n "$previous" ] && [ "$previous" != "trap -- 'run_at_exit' EXIT" ]; then
+        eval "set -- ${previous#trap -- }" # the command, then EXIT
+        AT_EXIT=("$1" "${AT_EXIT[@]}")
+    fi
+    AT_EXIT+=("$command")
+    trap run_at_exit EXIT
+}
+at_exit_done() { # COMMAND
+    local i
+    for i in "${!AT_EXIT[@]}"; do
+        [ "${AT_EXIT[i]}" != "$1" ] || unset 'AT_EXIT[i]'
+    done
+}
+run_at_exit() {
+    local i commands=("${AT_EXIT[@]}")
+    AT_EXIT=()
+    for ((i = ${#commands[@]} - 1; i >= 0; i--)); do
+        eval "${commands[i]}" || true
+    done
+}
+
+# The value of the first NAME=... line of FILE (- for the standard input): the stand-in
+# archiver's record, the panel reader's report.
+record_field() { # FILE NAME
+    sed -n "/^$2=/{s///p;q;}" "$1"
+}
