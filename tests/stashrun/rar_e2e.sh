@@ -10,7 +10,7 @@
 #
 # One backup of a folder at a time cannot be shown here: the run's claim on the folder lives
 # as long as the archiver holds its handle, and the engine, a Unix program that Wine starts,
-# holds no Windows handle, so the claim ends with stashrun. backup_e2e.sh shows it with the
+# holds no Windows handle, so the claim ends with stashrun. backup_claim_e2e.sh shows it with the
 # stand-in, a Windows program.
 # Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail
