@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <thread>
@@ -20,16 +21,18 @@ std::atomic<bool> failAllocations{false};
 
 } // namespace
 
+// On the C runtime's heap, as the runtime's own operator new: where the C++ runtime is a DLL
+// (the clang build), memory that its code allocates is freed by code of this program and
+// the other way round, so both must take it from the same heap.
 void* operator new(std::size_t size) {
-    void* block = failAllocations ? nullptr : HeapAlloc(GetProcessHeap(), 0, size ? size : 1);
+    void* block = failAllocations ? nullptr : std::malloc(size ? size : 1);
     if (!block)
         throw std::bad_alloc();
     return block;
 }
 
 void operator delete(void* block) noexcept {
-    if (block)
-        HeapFree(GetProcessHeap(), 0, block);
+    std::free(block);
 }
 
 void operator delete(void* block, std::size_t) noexcept {
