@@ -31,7 +31,9 @@ void* operator new(std::size_t size) {
     return block;
 }
 
-void operator delete(void* block) noexcept {
+// Not inlined: GCC would see free() called on what operator new returned, and warn that the
+// two do not match, not knowing that this pair replaces the runtime's.
+[[gnu::noinline]] void operator delete(void* block) noexcept {
     std::free(block);
 }
 

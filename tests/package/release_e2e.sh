@@ -67,6 +67,15 @@ check_zip_entries() { # ZIP RELEASE_TIME
 commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 0)
 zip_file="$name.zip"
 
+# The later builds, one per generator, side by side, and meanwhile this build's ZIP.
+declare -A later
+pids=()
+for generator in "$@"; do
+    later[$generator]="$scratch/a later build with ${generator// /-}"
+    build_release "${later[$generator]}" "$generator" &
+    pids+=($!)
+done
+at_exit wait # a failure below leaves no build running behind the test
 # This build's programs and ZIP.
 declare -A built=([stashrun.exe]=$own_stashrun [bitpanel.exe]=$own_bitpanel)
 own="$scratch/this build"
@@ -79,14 +88,6 @@ for f in stashrun.exe bitpanel.exe; do
 done
 check_zip_entries "$own/$zip_file" "$commit_time"
 
-# The later builds, one per generator, side by side.
-declare -A later
-pids=()
-for generator in "$@"; do
-    later[$generator]="$scratch/a later build with ${generator// /-}"
-    build_release "${later[$generator]}" "$generator" &
-    pids+=($!)
-done
 failed=""
 for pid in "${pids[@]}"; do
     wait "$pid" || failed=1
