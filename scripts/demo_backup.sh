@@ -84,13 +84,13 @@ rm -f "$HOLD"
 trap - EXIT
 [ "$RUN_STATUS" -eq 0 ] || exit 1
 
+# What the stand-in recorded of this run, once it has finished (up to 20 s).
 received=""
-for _ in $(seq 200); do # up to 20 s for the stand-in to finish
+stand_in_finished() {
     received=$(tail -n +"$((before + 1))" "$RECORD" 2>/dev/null || true)
-    grep -qx finished <<<"$received" && break
-    sleep 0.1
-done
-if grep -qx finished <<<"$received"; then
+    grep -qx finished <<<"$received"
+}
+if wait_until 20 stand_in_finished; then
     field() { record_field - "$1" <<<"$received"; }
     line=$(field commandline)
     say "the archiver received (stashrun had already ended; the stand-in, held till then, finished):"

@@ -91,12 +91,8 @@ watch_started() {
 # Waits up to SECONDS (default 60) for every process of the watched commands to have ended;
 # ENDED_FILE, a WATCH_ENDED kept from an earlier watch, waits for that one instead.
 watch_wait() { # [SECONDS] [ENDED_FILE]
-    local tries=$((${1:-60} * 20)) ended=${2:-$WATCH_ENDED}
-    while [ ! -e "$ended" ]; do
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.05
-        tries=$((tries - 1))
-    done
+    local ended=${2:-$WATCH_ENDED}
+    wait_until "${1:-60}" test -e "$ended" || return 1
     rm -f "$ended"
 }
 
@@ -188,10 +184,5 @@ engine_runs() { # DIR
 
 # Waits up to SECONDS for the engine in DIR to have finished COUNT runs.
 wait_for_engine_runs() { # DIR COUNT SECONDS
-    local tries=$(($3 * 10))
-    while [ "$(engine_runs "$1")" -lt "$2" ] && [ "$tries" -gt 0 ]; do
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    [ "$(engine_runs "$1")" -ge "$2" ]
+    wait_until "$3" at_least "$2" engine_runs "$1"
 }

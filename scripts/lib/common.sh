@@ -41,6 +41,21 @@ run_at_exit() {
     done
 }
 
+# Polls COMMAND... every twentieth of a second until it succeeds, for up to SECONDS; fails if
+# it never did. For what has no signal of its own to wait on (a record, a window, a process).
+wait_until() { # SECONDS COMMAND...
+    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000)) # in microseconds
+    shift
+    until "$@"; do
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+# Whether COMMAND... prints a number of at least COUNT (a count of records, of runs).
+at_least() { # COUNT COMMAND...
+    [ "$("${@:2}")" -ge "$1" ]
+}
+
 # The value of the first NAME=... line of FILE (- for the standard input): the stand-in
 # archiver's record, the panel reader's report.
 record_field() { # FILE NAME

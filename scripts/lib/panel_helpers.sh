@@ -59,25 +59,18 @@ close_panel() {
 
 # Polls the panel until the text box shows TEXT (keys take a moment through X and Wine), for
 # up to 20 s.
+panel_shows() { # TEXT
+    read_panel || true
+    [ "$(field text)" = "$1" ]
+}
 expect_text() { # TEXT
-    local _
-    for _ in $(seq 200); do
-        read_panel || true
-        [ "$(field text)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the text box shows '$(field text)', expected '$1'"
+    wait_until 20 panel_shows "$1" || fail "the text box shows '$(field text)', expected '$1'"
 }
 
-# The panel's process ends by itself within TENTHS tenths of a second, with status 0; WHAT
-# says what ended it.
-expect_exit() { # TENTHS WHAT
-    local _
-    for _ in $(seq "$1"); do
-        kill -0 "$PANEL_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$PANEL_PID" 2>/dev/null && fail "$2 did not end the panel"
+# The panel's process ends by itself within SECONDS, with status 0; WHAT says what ended it.
+panel_ended() { ! kill -0 "$PANEL_PID" 2>/dev/null; }
+expect_exit() { # SECONDS WHAT
+    wait_until "$1" panel_ended || fail "$2 did not end the panel"
     wait "$PANEL_PID" || fail "after $2 the panel exited with status $?"
     at_exit_done close_panel
 }
@@ -85,5 +78,5 @@ expect_exit() { # TENTHS WHAT
 # A key (Escape, alt+q), and the process ends by itself with status 0.
 close_with() { # KEY
     xdotool key "$1"
-    expect_exit 200 "$1"
+    expect_exit 20 "$1"
 }

@@ -14,7 +14,7 @@ source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
 for how in send-close close; do
     start_panel
     wine "$reader" "$how" || fail "panel_reader could not $how the panel"
-    expect_exit 200 "a WM_CLOSE ($how)"
+    expect_exit 20 "a WM_CLOSE ($how)"
     left=$(wine "$reader" processes | tr -d '\r')
     [ "$left" = 0 ] || fail "after a WM_CLOSE ($how) $left bitpanel.exe still run in the prefix"
 done

@@ -100,12 +100,7 @@ finishes_in() { local n; n=$(grep -cx finished "$1" 2>/dev/null); echo "${n:-0}"
 # Waits up to 60 s for RECORD to show COUNT starts: a run may end before the archiver it
 # started has written its record.
 wait_for_starts() { # RECORD COUNT
-    local tries=600
-    while [ "$(starts_in "$1")" -lt "$2" ]; do
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-        tries=$((tries - 1))
-    done
+    wait_until 60 at_least "$2" starts_in "$1"
 }
 cleanup() {
     release "$ARCHIVER_DIR"
