@@ -66,6 +66,10 @@ check_zip_entries() { # ZIP RELEASE_TIME
 
 commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 0)
 zip_file="$name.zip"
+# The checksum file beside the ZIP in DIR passes sha256sum -c; WHAT names that ZIP.
+check_checksum() { # DIR WHAT
+    (cd "$1" && sha256sum -c --strict "$zip_file.sha256") || fail "$2's checksum does not verify"
+}
 
 # The later builds, one per generator, side by side, and meanwhile this build's ZIP.
 declare -A later
@@ -81,7 +85,7 @@ declare -A built=([stashrun.exe]=$own_stashrun [bitpanel.exe]=$own_bitpanel)
 own="$scratch/this build"
 "$cpack" --config "$cpack_config" -C "$config" -B "$own" >"$own.log" 2>&1 ||
     { cat "$own.log"; fail "cpack failed"; }
-(cd "$own" && sha256sum -c --strict "$zip_file.sha256") || fail "the checksum does not verify"
+check_checksum "$own" "this build's ZIP"
 for f in stashrun.exe bitpanel.exe; do
     [ "$(pe_time_stamp "${built[$f]}")" = "$commit_time" ] ||
         fail "the PE time stamp of $f is $(pe_time_stamp "${built[$f]}"), the commit's time $commit_time"
@@ -106,7 +110,7 @@ for generator in "$@"; do
         cmp "${built[$f]}" "$(program "$dir" "$f")" || fail "$generator: a later build gives another $f"
     done
     cmp "$own/$zip_file" "$dir/$zip_file" || fail "$generator: a later build gives another ZIP"
-    (cd "$dir" && sha256sum -c --strict "$zip_file.sha256") || fail "the checksum does not verify"
+    check_checksum "$dir" "$generator: the later ZIP"
     echo "ok   $generator: a later build in another folder gives the same programs and ZIP, sha256 $(cut -d' ' -f1 <"$dir/$zip_file.sha256")"
 done
 last=${later[$1]}
@@ -146,7 +150,7 @@ echo "ok   a wrong password fails the package, says so, and leaves no ZIP"
 
 STASHRUN_SIGN_PASSWORD="$password" cmake --build "$last" --config MinSizeRel --target package >>"$log" 2>&1 ||
     { cat "$log"; fail "the signed package failed"; }
-(cd "$last" && sha256sum -c --strict "$zip_file.sha256") || fail "the signed ZIP's checksum does not verify"
+check_checksum "$last" "the signed ZIP"
 unpacked="$scratch/signed/$name"
 mkdir -p "$scratch/signed"
 (cd "$scratch/signed" && cmake -E tar xf "$last/$zip_file")

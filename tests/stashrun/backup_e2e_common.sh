@@ -46,16 +46,15 @@ COMPUTER=$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')
 # The registry keys that a test changes: each is kept (keep_key) before the first change and
 # put back at the end, whatever happens.
 KEPT_KEYS=()
+kept_key_file() { echo "$SCRATCH/saved-key-$1.reg"; } # INDEX in KEPT_KEYS
 keep_key() { # KEY
-    local file
-    file="$SCRATCH/saved-key-${#KEPT_KEYS[@]}.reg"
-    save_key "$1" "$file"
+    save_key "$1" "$(kept_key_file "${#KEPT_KEYS[@]}")"
     KEPT_KEYS+=("$1")
 }
 restore_keys() {
     local i
     for i in "${!KEPT_KEYS[@]}"; do
-        restore_key "${KEPT_KEYS[$i]}" "$SCRATCH/saved-key-$i.reg"
+        restore_key "${KEPT_KEYS[$i]}" "$(kept_key_file "$i")"
     done
 }
 keep_key "$ARCHIVER_KEY"
@@ -207,7 +206,7 @@ finish_backup_test() {
     local i was is
     for i in "${!KEPT_KEYS[@]}"; do
         was=no is=no
-        [ -f "$SCRATCH/saved-key-$i.reg" ] && was=yes
+        [ -f "$(kept_key_file "$i")" ] && was=yes
         wine reg query "${KEPT_KEYS[$i]}" >/dev/null 2>&1 && is=yes
         check "${KEPT_KEYS[$i]} as before" same "$is" "$was"
     done
