@@ -124,7 +124,7 @@ std::wstring BackupClaimName(const FileIdentity& folder) {
 FolderClaim ClaimFolder(HANDLE folder) {
     FolderClaim claim;
     const Reading<FileIdentity> identity = IdentityOf(folder);
-    if (!identity.Read()) {
+    if (!identity.WasRead()) {
         claim.state = Claim::Failed;
         claim.error = identity.error;
         return claim;
@@ -241,14 +241,14 @@ Reading<DWORD> WindowStationFlags() noexcept {
 
 Reading<std::wstring> ReadCurrentDirAnsi() {
     Reading<std::string> ansi = CurrentDirectory<char>(&GetCurrentDirectoryA);
-    if (!ansi.Read())
+    if (!ansi.WasRead())
         return FailedWith<std::wstring>(ansi.error);
     return ReadAs(WithTrailingBackslash(FromAnsi(*ansi.value)));
 }
 
 Reading<std::wstring> ReadCurrentDirWide() {
     Reading<std::wstring> wide = CurrentDirectory<wchar_t>(&GetCurrentDirectoryW);
-    if (wide.Read())
+    if (wide.WasRead())
         *wide.value = WithTrailingBackslash(std::move(*wide.value));
     return wide;
 }
@@ -260,7 +260,7 @@ RunFacts GatherRunFacts() {
     facts.archiverAnsi = EmptyIsUnread(
         clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L"")); // default value
     facts.archiverWide = ArchiverValueWide();
-    if (facts.archiverWide.Read()) {
+    if (facts.archiverWide.WasRead()) {
         const std::wstring path = UnquotedPath(facts.archiverWide.value->text);
         if (!path.empty())
             facts.archiverFile = IdentityOf(StartedProgramPath(path));
@@ -270,7 +270,7 @@ RunFacts GatherRunFacts() {
     // The working folder.
     facts.workDirAnsi = ReadCurrentDirAnsi();
     facts.workDirWide = ReadCurrentDirWide();
-    if (facts.workDirWide.Read()) {
+    if (facts.workDirWide.WasRead()) {
         // One open folder for its final path and for the claim on it.
         const UniqueHandle folder = OpenForQuestions(*facts.workDirWide.value);
         if (folder) {

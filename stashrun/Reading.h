@@ -11,7 +11,8 @@ template <class T> struct Reading {
     std::optional<T> value;      // nullopt: the call failed
     DWORD error = ERROR_SUCCESS; // its error code (GetLastError or the returned status)
 
-    [[nodiscard]] bool Read() const noexcept { return value.has_value(); }
+    // Whether the call gave the value.
+    [[nodiscard]] bool WasRead() const noexcept { return value.has_value(); }
 };
 
 template <class T> [[nodiscard]] Reading<T> ReadAs(T value) {

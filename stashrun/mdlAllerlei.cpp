@@ -7,7 +7,7 @@
 
 std::wstring GetCurrentDir() {
     Reading<std::wstring> dir = ReadCurrentDirAnsi();
-    if (!dir.Read())
+    if (!dir.WasRead())
         throw std::runtime_error("the current directory could not be read");
     return std::move(*dir.value);
 }

@@ -23,7 +23,7 @@ Check Fail(Cause cause, Subject subject, std::wstring name = {}, DWORD code = ER
 // there, a plain string, without a quote of its own, a full path, a program (no batch file)
 // and not this program.
 Check CheckArchiver(const RunFacts& facts) {
-    if (!facts.archiverWide.Read())
+    if (!facts.archiverWide.WasRead())
         return Fail(Cause::NotRead, Subject::ArchiverValue, {}, facts.archiverWide.error);
     const RegistryValue& value = *facts.archiverWide.value;
     if (value.present && value.type != REG_SZ)
@@ -31,7 +31,7 @@ Check CheckArchiver(const RunFacts& facts) {
     const std::wstring path = ArchiverPath(facts);
     if (!value.present || path.empty()) // names no program: there is nothing to start
         return Fail(Cause::NotRegistered, Subject::ArchiverValue);
-    if (!facts.archiverAnsi.Read())
+    if (!facts.archiverAnsi.WasRead())
         return Fail(Cause::NotReadThroughAnsi, Subject::ArchiverPath, value.text);
     if (*facts.archiverAnsi.value != value.text)
         return Fail(Cause::NameNotExact, Subject::ArchiverPath, value.text);
@@ -41,7 +41,7 @@ Check CheckArchiver(const RunFacts& facts) {
         return Fail(Cause::NotFullPath, Subject::ArchiverPath, path);
     if (IsBatchFile(path))
         return Fail(Cause::BatchFile, Subject::ArchiverPath, path);
-    if (facts.archiverFile.Read() && facts.thisProgram.Read() &&
+    if (facts.archiverFile.WasRead() && facts.thisProgram.WasRead() &&
         *facts.archiverFile.value == *facts.thisProgram.value)
         return Fail(Cause::ArchiverIsThisProgram, Subject::ArchiverPath, path);
     return std::nullopt;
@@ -49,10 +49,10 @@ Check CheckArchiver(const RunFacts& facts) {
 
 // The working folder, read in both forms and the same in both, without a quote of its own.
 Check CheckWorkDir(const RunFacts& facts) {
-    if (!facts.workDirWide.Read())
+    if (!facts.workDirWide.WasRead())
         return Fail(Cause::NotRead, Subject::Folder, {}, facts.workDirWide.error);
     const std::wstring& folder = *facts.workDirWide.value;
-    if (!facts.workDirAnsi.Read())
+    if (!facts.workDirAnsi.WasRead())
         return Fail(Cause::NotReadThroughAnsi, Subject::Folder, folder);
     if (*facts.workDirAnsi.value != folder)
         return Fail(Cause::NameNotExact, Subject::Folder, folder);
@@ -63,11 +63,11 @@ Check CheckWorkDir(const RunFacts& facts) {
 
 // The computer's name, read in both forms and the same in both, and fit for a file name.
 Check CheckComputerName(const RunFacts& facts) {
-    if (!facts.computerWide.Read() || facts.computerWide.value->empty())
+    if (!facts.computerWide.WasRead() || facts.computerWide.value->empty())
         return Fail(Cause::NotRead, Subject::Computer, {}, facts.computerWide.error);
     const std::wstring& name = *facts.computerWide.value;
     const Reading<std::wstring>& ansi = *facts.computerAnsi; // DecideRun checked it is there
-    if (!ansi.Read())
+    if (!ansi.WasRead())
         return Fail(Cause::NotReadThroughAnsi, Subject::Computer, name);
     if (*ansi.value != name)
         return Fail(Cause::NameNotExact, Subject::Computer, name);
@@ -82,11 +82,11 @@ Check CheckComputerName(const RunFacts& facts) {
 // path cannot be read is never taken for another one.
 Check CheckNotWindowsFolder(const RunFacts& facts) {
     const std::wstring& folder = *facts.workDirWide.value;
-    if (!facts.workDirFinal.Read())
+    if (!facts.workDirFinal.WasRead())
         return Fail(Cause::NotRead, Subject::FolderFinalPath, {}, facts.workDirFinal.error);
     const std::wstring& work = *facts.workDirFinal.value;
     for (const Reading<std::wstring>* windows : {&facts.windowsDir, &facts.systemWindowsDir}) {
-        if (!windows->Read())
+        if (!windows->WasRead())
             return Fail(Cause::NotRead, Subject::WindowsFolder, {}, windows->error);
         if (IsSameOrInsideFolder(work, *windows->value) ||
             IsSameOrInsideFolder(*windows->value, work))
@@ -99,7 +99,7 @@ Check CheckNotWindowsFolder(const RunFacts& facts) {
 // without one, having made nothing and logged nothing.
 Check CheckExclusionList(const RunFacts& facts) {
     const std::wstring& folder = *facts.workDirWide.value;
-    if (!facts.listFile.Read())
+    if (!facts.listFile.WasRead())
         return Fail(Cause::ExclusionListRefused, Subject::Folder, folder, facts.listFile.error);
     switch (*facts.listFile.value) {
     case ListFile::Openable:
@@ -185,5 +185,5 @@ ExitStatus ExitStatusOf(const Failure& failure) noexcept {
 }
 
 bool ShowsFailureBox(const Reading<DWORD>& windowStationFlags) noexcept {
-    return windowStationFlags.Read() && (*windowStationFlags.value & WSF_VISIBLE) != 0;
+    return windowStationFlags.WasRead() && (*windowStationFlags.value & WSF_VISIBLE) != 0;
 }

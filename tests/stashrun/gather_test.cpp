@@ -84,7 +84,7 @@ TEST_F(InScratchDirectory, CurrentDirAtADriveRootGetsNoSecondBackslash) {
 // The final path as GetFinalPathNameByHandleW gives it, compared without case: the file
 // system may spell a name otherwise than the path that reached it.
 void ExpectFinalPath(const Reading<std::wstring>& finalPath, const std::wstring& folder) {
-    ASSERT_TRUE(finalPath.Read()) << "error " << finalPath.error;
+    ASSERT_TRUE(finalPath.WasRead()) << "error " << finalPath.error;
     const std::wstring expected = L"\\\\?\\" + folder;
     EXPECT_EQ(CompareStringOrdinal(finalPath.value->c_str(), -1, expected.c_str(), -1, TRUE),
               CSTR_EQUAL)
@@ -104,12 +104,12 @@ TEST_F(InScratchDirectory, TheFolderComesInThreeFormsAndTheOtherFactsAreRead) {
     wchar_t windows[MAX_PATH]{};
     ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
     ExpectFinalPath(facts.windowsDir, windows);
-    EXPECT_TRUE(facts.systemWindowsDir.Read());
+    EXPECT_TRUE(facts.systemWindowsDir.WasRead());
     ASSERT_TRUE(facts.computerAnsi);
-    ASSERT_TRUE(facts.computerWide.Read());
+    ASSERT_TRUE(facts.computerWide.WasRead());
     EXPECT_FALSE(facts.computerWide.value->empty());
     EXPECT_EQ(facts.computerAnsi->value, *facts.computerWide.value);
-    EXPECT_TRUE(facts.thisProgram.Read());
+    EXPECT_TRUE(facts.thisProgram.WasRead());
     EXPECT_NE(facts.clock.wYear, 0);
 }
 
@@ -137,7 +137,7 @@ TEST_F(InScratchDirectory, TheExclusionListIsLookedAtInEachOfItsStates) {
         const UniqueHandle locker = OpenList(GENERIC_READ, 0);
         ASSERT_TRUE(locker);
         const RunFacts facts = GatherRunFacts();
-        EXPECT_FALSE(facts.listFile.Read());
+        EXPECT_FALSE(facts.listFile.WasRead());
         EXPECT_EQ(facts.listFile.error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     }
     {
