@@ -8,6 +8,7 @@
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
 #include <cwchar>
+#include <optional>
 #include <string>
 
 namespace {
@@ -125,8 +126,7 @@ FolderClaim ClaimFolder(HANDLE folder) {
     FolderClaim claim;
     const Reading<FileIdentity> identity = IdentityOf(folder);
     if (!identity.WasRead()) {
-        claim.state = Claim::Failed;
-        claim.error = identity.error;
+        claim.state = FailedWith<Claim>(identity.error);
         return claim;
     }
     // Only ERROR_ALREADY_EXISTS after the call says the event was there; the last error is
@@ -136,13 +136,12 @@ FolderClaim ClaimFolder(HANDLE folder) {
     UniqueHandle event{CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
     const DWORD error = GetLastError();
     if (event && error != ERROR_ALREADY_EXISTS) {
-        claim.state = Claim::Taken;
+        claim.state = ReadAs(Claim::Taken);
         claim.event = std::move(event);
     } else if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
-        claim.state = Claim::HeldElsewhere;
+        claim.state = ReadAs(Claim::HeldElsewhere);
     } else {
-        claim.state = Claim::Failed;
-        claim.error = error;
+        claim.state = FailedWith<Claim>(error);
     }
     return claim;
 }
@@ -200,17 +199,17 @@ Reading<std::wstring> EmptyIsUnread(std::wstring text) {
     return text.empty() ? FailedWith<std::wstring>(ERROR_SUCCESS) : ReadAs(std::move(text));
 }
 
-// clsSystemInfo's ComputerName; nullopt when clsSystemInfo cannot be created. Only the
-// construction is guarded, and only against the failure it documents: Shlwapi.dll or its
-// DllGetVersion missing. Anything else is unexpected and ends the run as such.
-std::optional<Reading<std::wstring>> ComputerNameAnsi() {
+// What clsSystemInfo gives the run; not read when it cannot be created. Only the construction
+// is guarded, and only against the failure it documents: Shlwapi.dll or its DllGetVersion
+// missing. Anything else is unexpected and ends the run as such.
+Reading<SystemInfoFacts> SystemInfo() {
     std::optional<clsSystemInfo> info;
     try {
         info.emplace();
     } catch (const ShellVersionUnavailable&) {
-        return std::nullopt;
+        return FailedWith<SystemInfoFacts>(ERROR_SUCCESS);
     }
-    return EmptyIsUnread(info->ComputerName());
+    return ReadAs(SystemInfoFacts{EmptyIsUnread(info->ComputerName())});
 }
 
 Reading<std::wstring> ComputerNameWide() {
@@ -277,7 +276,9 @@ RunFacts GatherRunFacts() {
             facts.workDirFinal = FinalPath(folder.get());
             facts.claim = ClaimFolder(folder.get());
         } else {
-            facts.workDirFinal = FailedWith<std::wstring>(GetLastError());
+            const DWORD error = GetLastError();
+            facts.workDirFinal = FailedWith<std::wstring>(error);
+            facts.claim.state = FailedWith<Claim>(error);
         }
         facts.listFile = ExclusionList(*facts.workDirWide.value);
     }
@@ -286,7 +287,7 @@ RunFacts GatherRunFacts() {
 
     GetLocalTime(&facts.clock);
 
-    facts.computerAnsi = ComputerNameAnsi();
+    facts.systemInfo = SystemInfo();
     facts.computerWide = ComputerNameWide();
 
     facts.windowStationFlags = WindowStationFlags();

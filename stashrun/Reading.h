@@ -6,7 +6,8 @@
 #include <optional>
 #include <utility>
 
-// A value that a call gave, or the system's error code when the call failed.
+// A value that a call gave, or the system's error code when the call failed. As it is made,
+// before any call, it is a failed reading without a code.
 template <class T> struct Reading {
     std::optional<T> value;      // nullopt: the call failed
     DWORD error = ERROR_SUCCESS; // its error code (GetLastError or the returned status)

@@ -2,7 +2,9 @@
 // What a backup run learns from the system, read once, in one place (GatherRunFacts.h), into
 // plain values; this header only describes them. The decision (mdlRunDecision.h) works on these
 // alone. A fact that could not be read says so, as a failed Reading with the system's reason
-// (none where the call gives none), and is never an empty value in disguise.
+// (none where the call gives none), and is never an empty value in disguise. A fact that was
+// not read because one it rests on could not be (the exclusion list of a working folder that
+// could not be read) is left as a Reading is made: failed, without a code.
 //
 // Several facts come in two forms: the one the ANSI ("A") calls give, which is what the
 // archiver would be handed, and the one the W calls give, the name as the system holds it.
@@ -18,7 +20,6 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 // The archiver's path is the default value of this key under HKEY_LOCAL_MACHINE.
@@ -52,26 +53,30 @@ struct FileIdentity {
 // runs. Asking "is a backup running?" and creating the event is one call, so the gathering
 // step takes the claim: nothing between asking and taking lets a second run in.
 enum class Claim {
-    NotTried,      // the working folder could not be opened, so it has no identity to claim
     Taken,         // this run made the event: `event` owns it
     HeldElsewhere, // the event exists: a backup of this folder is under way (for a run of
                    // another account, whose event this run may not open, ERROR_ACCESS_DENIED)
-    Failed,        // the identity or the event could not be had: `error` says why
 };
 struct FolderClaim {
-    Claim state = Claim::NotTried;
-    DWORD error = ERROR_SUCCESS; // for Failed
-    UniqueHandle event;          // for Taken
+    // Not read: the folder did not open, or its identity or the event could not be had (the
+    // error says why).
+    Reading<Claim> state;
+    UniqueHandle event; // for Taken
 };
 
 // The exclusion list "exl.log" in the working folder, opened for reading the way the
 // archiver opens it and closed at once; never read. A reading that failed: it is there, but
 // it does not open for reading (the error says why).
 enum class ListFile {
-    NotLookedAt, // the working folder could not be read
-    Openable,    // a file that opens for reading
-    Missing,     // no such name in the folder
-    Folder,      // a folder of that name
+    Openable, // a file that opens for reading
+    Missing,  // no such name in the folder
+    Folder,   // a folder of that name
+};
+
+// What the run reads through clsSystemInfo: the computer's name (its ComputerName, through
+// GetComputerNameA), which is empty text when its read failed: a failed read without a code.
+struct SystemInfoFacts {
+    Reading<std::wstring> computerAnsi;
 };
 
 struct RunFacts {
@@ -99,16 +104,15 @@ struct RunFacts {
     Reading<std::wstring> windowsDir;       // of GetWindowsDirectoryW
     Reading<std::wstring> systemWindowsDir; // of GetSystemWindowsDirectoryW
     FolderClaim claim;                      // on the folder that workDirFinal names
-    Reading<ListFile> listFile = ReadAs(ListFile::NotLookedAt);
+    Reading<ListFile> listFile;
 
     // One reading of the local clock: the date and the hour of the archive's name.
     SYSTEMTIME clock{};
 
-    // The computer's name.
-    // clsSystemInfo's ComputerName (GetComputerNameA), which gives empty text when its read
-    // failed: a failed read without a code. nullopt when clsSystemInfo could not be created
-    // (Shlwapi.dll or its DllGetVersion missing), so that the name was never asked for.
-    std::optional<Reading<std::wstring>> computerAnsi;
+    // The computer's name, through clsSystemInfo and through the W call. Not read, without
+    // a code: clsSystemInfo could not be created (Shlwapi.dll or its DllGetVersion missing),
+    // so that the name was never asked of it.
+    Reading<SystemInfoFacts> systemInfo;
     Reading<std::wstring> computerWide; // GetComputerNameW
 
     // UOI_FLAGS of the process's window station.

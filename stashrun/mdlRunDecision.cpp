@@ -66,7 +66,8 @@ Check CheckComputerName(const RunFacts& facts) {
     if (!facts.computerWide.WasRead() || facts.computerWide.value->empty())
         return Fail(Cause::NotRead, Subject::Computer, {}, facts.computerWide.error);
     const std::wstring& name = *facts.computerWide.value;
-    const Reading<std::wstring>& ansi = *facts.computerAnsi; // DecideRun checked it is there
+    const Reading<std::wstring>& ansi =
+        facts.systemInfo.value->computerAnsi; // DecideRun checked it
     if (!ansi.WasRead())
         return Fail(Cause::NotReadThroughAnsi, Subject::Computer, name);
     if (*ansi.value != name)
@@ -103,36 +104,28 @@ Check CheckExclusionList(const RunFacts& facts) {
         return Fail(Cause::ExclusionListRefused, Subject::Folder, folder, facts.listFile.error);
     switch (*facts.listFile.value) {
     case ListFile::Openable:
-        return std::nullopt;
+        break;
     case ListFile::Missing:
         return Fail(Cause::NoExclusionList, Subject::Folder, folder);
     case ListFile::Folder:
         return Fail(Cause::ExclusionListIsFolder, Subject::Folder, folder);
-    case ListFile::NotLookedAt:
-        break;
     }
-    return Fail(Cause::Unexpected, Subject::Folder, L"exl.log was not looked at");
+    return std::nullopt;
 }
 
 // This run holds the folder's claim: no archiver that an earlier run started there still runs.
 Check CheckNoBackupUnderWay(const RunFacts& facts) {
-    switch (facts.claim.state) {
-    case Claim::Taken:
-        return std::nullopt;
-    case Claim::HeldElsewhere:
+    if (!facts.claim.state.WasRead())
+        return Fail(Cause::NotRead, Subject::FolderIdentity, {}, facts.claim.state.error);
+    if (*facts.claim.state.value == Claim::HeldElsewhere)
         return Fail(Cause::BackupUnderWay, Subject::Folder, *facts.workDirWide.value);
-    case Claim::Failed:
-        return Fail(Cause::NotRead, Subject::FolderIdentity, {}, facts.claim.error);
-    case Claim::NotTried:
-        break;
-    }
-    return Fail(Cause::Unexpected, Subject::Folder, L"the folder was not claimed");
+    return std::nullopt;
 }
 
 } // namespace
 
 RunDecision DecideRun(const RunFacts& facts) {
-    if (!facts.computerAnsi)
+    if (!facts.systemInfo.WasRead())
         return std::move(*Fail(Cause::SystemInfoUnavailable, Subject::Computer));
     if (Check failure = CheckArchiver(facts))
         return std::move(*failure);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -99,16 +100,16 @@ TEST_F(InScratchDirectory, TheFolderComesInThreeFormsAndTheOtherFactsAreRead) {
     EXPECT_EQ(facts.workDirWide.value, folder);
     ExpectFinalPath(facts.workDirFinal, scratch_);
     EXPECT_EQ(facts.listFile.value, ListFile::Openable);
-    EXPECT_EQ(facts.claim.state, Claim::Taken);
+    EXPECT_EQ(facts.claim.state.value, Claim::Taken);
 
     wchar_t windows[MAX_PATH]{};
     ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
     ExpectFinalPath(facts.windowsDir, windows);
     EXPECT_TRUE(facts.systemWindowsDir.WasRead());
-    ASSERT_TRUE(facts.computerAnsi);
+    ASSERT_TRUE(facts.systemInfo.WasRead());
     ASSERT_TRUE(facts.computerWide.WasRead());
     EXPECT_FALSE(facts.computerWide.value->empty());
-    EXPECT_EQ(facts.computerAnsi->value, *facts.computerWide.value);
+    EXPECT_EQ(facts.systemInfo.value->computerAnsi.value, *facts.computerWide.value);
     EXPECT_TRUE(facts.thisProgram.WasRead());
     EXPECT_NE(facts.clock.wYear, 0);
 }
@@ -180,17 +181,17 @@ TEST_F(InScratchDirectory, TheClaimIsOnePerFolderAndEndsWithItsHolder) {
     ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
     {
         const RunFacts first = GatherRunFacts();
-        ASSERT_EQ(first.claim.state, Claim::Taken);
-        EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere);
+        ASSERT_EQ(first.claim.state.value, Claim::Taken);
+        EXPECT_EQ(GatherRunFacts().claim.state.value, Claim::HeldElsewhere);
         wchar_t shortForm[MAX_PATH]{};
         ASSERT_NE(GetShortPathNameW(scratch_.c_str(), shortForm, MAX_PATH), 0u);
         ASSERT_TRUE(SetCurrentDirectoryW(shortForm));
-        EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere) << "by its short name";
+        EXPECT_EQ(GatherRunFacts().claim.state.value, Claim::HeldElsewhere) << "by its short name";
         ASSERT_TRUE(SetCurrentDirectoryW(other.c_str()));
-        EXPECT_EQ(GatherRunFacts().claim.state, Claim::Taken) << "another folder meanwhile";
+        EXPECT_EQ(GatherRunFacts().claim.state.value, Claim::Taken) << "another folder meanwhile";
         ASSERT_TRUE(SetCurrentDirectoryW(scratch_.c_str()));
     }
-    EXPECT_EQ(GatherRunFacts().claim.state, Claim::Taken) << "once the first holder is gone";
+    EXPECT_EQ(GatherRunFacts().claim.state.value, Claim::Taken) << "once the first holder is gone";
     RemoveDirectoryW(other.c_str());
 }
 
@@ -216,20 +217,20 @@ TEST_F(InScratchDirectory, TheClaimIsNamedAfterTheFoldersIdentity) {
                               Hex8(info.nFileIndexHigh) + Hex8(info.nFileIndexLow);
     {
         const RunFacts facts = GatherRunFacts();
-        ASSERT_EQ(facts.claim.state, Claim::Taken);
+        ASSERT_EQ(facts.claim.state.value, Claim::Taken);
         EXPECT_TRUE(UniqueHandle{OpenEventW(SYNCHRONIZE, FALSE, name.c_str())})
             << "the run's claim is not named " << Narrow(name);
     }
     const UniqueHandle squatter{CreateEventW(nullptr, TRUE, FALSE, name.c_str())};
     ASSERT_TRUE(squatter);
-    EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere)
+    EXPECT_EQ(GatherRunFacts().claim.state.value, Claim::HeldElsewhere)
         << "an event of that name, whoever made it, holds the folder";
 }
 
 TEST_F(InScratchDirectory, StartOfAPathNamingNoProgramGivesTheSystemsError) {
     const std::wstring missing = scratch_ + L"\\no archiver here.exe";
     const RunFacts facts = GatherRunFacts();
-    ASSERT_EQ(facts.claim.state, Claim::Taken);
+    ASSERT_EQ(facts.claim.state.value, Claim::Taken);
     EXPECT_EQ(RealRunActions().StartProcess(L"\"" + missing + L"\" a *.*", facts.claim.event.get()),
               static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
@@ -257,21 +258,21 @@ TEST_F(InScratchDirectory, TheArchiverInheritsTheClaimAndNoOtherHandle) {
     UniqueHandle{made}.reset();
 
     RunFacts facts = GatherRunFacts();
-    ASSERT_EQ(facts.claim.state, Claim::Taken);
+    ASSERT_EQ(facts.claim.state.value, Claim::Taken);
     const DWORD started =
         RealRunActions().StartProcess(L"\"" + archiver + L"\"", facts.claim.event.get());
     ASSERT_EQ(started, static_cast<DWORD>(ERROR_SUCCESS));
     facts.claim.event.reset();
     other.reset();
 
-    EXPECT_EQ(GatherRunFacts().claim.state, Claim::HeldElsewhere) << "the archiver holds it";
+    EXPECT_EQ(GatherRunFacts().claim.state.value, Claim::HeldElsewhere) << "the archiver holds it";
     EXPECT_FALSE(UniqueHandle{OpenEventW(SYNCHRONIZE, FALSE, kOtherName)})
         << "the archiver inherited a handle that was not in its list";
     ASSERT_TRUE(DeleteFileW(hold.c_str()));
-    Claim after = Claim::HeldElsewhere;
+    std::optional<Claim> after = Claim::HeldElsewhere;
     for (int tries = 0; tries < 300 && after == Claim::HeldElsewhere; ++tries) {
         Sleep(100);
-        after = GatherRunFacts().claim.state;
+        after = GatherRunFacts().claim.state.value;
     }
     EXPECT_EQ(after, Claim::Taken) << "the claim ends with the archiver";
     for (int tries = 0; tries < 50 && !DeleteFileW(archiver.c_str()); ++tries)

@@ -16,6 +16,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +25,15 @@ constexpr wchar_t kArchiver[] = L"C:\\Program Files\\WinRAR\\WinRAR.exe";
 constexpr wchar_t kWorkDir[] = L"D:\\My Data\\";
 const std::wstring kKey =
     L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
+
+// The computer's name as clsSystemInfo (through the A call) and the W call read it.
+void NameComputer(RunFacts& facts, Reading<std::wstring> ansi, Reading<std::wstring> wide) {
+    facts.systemInfo = ReadAs(SystemInfoFacts{std::move(ansi)});
+    facts.computerWide = std::move(wide);
+}
+void NameComputer(RunFacts& facts, const std::wstring& name) {
+    NameComputer(facts, ReadAs(name), ReadAs(name));
+}
 
 // The facts of a run that can start: every read worked, in both forms alike.
 RunFacts GoodFacts() {
@@ -37,11 +47,10 @@ RunFacts GoodFacts() {
     facts.workDirFinal = ReadAs<std::wstring>(L"\\\\?\\D:\\My Data");
     facts.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Windows");
     facts.systemWindowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Windows");
-    facts.claim.state = Claim::Taken;
+    facts.claim.state = ReadAs(Claim::Taken);
     facts.listFile = ReadAs(ListFile::Openable);
     facts.clock = At(2002, 7, 23, 8, 15);
-    facts.computerAnsi = ReadAs<std::wstring>(L"OFFICE1");
-    facts.computerWide = ReadAs<std::wstring>(L"OFFICE1");
+    NameComputer(facts, ReadAs<std::wstring>(L"OFFICE1"), ReadAs<std::wstring>(L"OFFICE1"));
     facts.windowStationFlags = ReadAs<DWORD>(WSF_VISIBLE);
     return facts;
 }
@@ -239,13 +248,13 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
 TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExactly) {
     ExpectRefusals({
         {"system information unavailable",
-         [](RunFacts& f) { f.computerAnsi.reset(); },
+         [](RunFacts& f) { f.systemInfo = FailedWith<SystemInfoFacts>(ERROR_SUCCESS); },
          ExitStatus::SystemInfoUnavailable,
          {L"Shlwapi.dll"},
          {}},
         {"system information unavailable and no archiver: the earlier step decides",
          [](RunFacts& f) {
-             f.computerAnsi.reset();
+             f.systemInfo = FailedWith<SystemInfoFacts>(ERROR_SUCCESS);
              f.archiverWide = ReadAs(RegistryValue{});
          },
          ExitStatus::SystemInfoUnavailable,
@@ -263,35 +272,28 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"lacks some"}},
         {"computer name that neither call can read: never an archive named \"by \"",
          [](RunFacts& f) {
-             f.computerAnsi = kUnread;
-             f.computerWide = FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND);
+             NameComputer(f, kUnread, FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND));
          },
          ExitStatus::Unexpected,
          {L"computer's name could not be read", SystemErrorText(ERROR_FILE_NOT_FOUND)},
          {L"code page"}},
         {"computer name that the W call gives empty",
-         [](RunFacts& f) {
-             f.computerAnsi = kUnread;
-             f.computerWide = ReadAs<std::wstring>(L"");
-         },
+         [](RunFacts& f) { NameComputer(f, kUnread, ReadAs<std::wstring>(L"")); },
          ExitStatus::Unexpected,
          {L"computer's name could not be read"},
          {}},
         {"computer name that only the ANSI call cannot read (16 letters)",
-         [](RunFacts& f) {
-             f.computerAnsi = kUnread;
-             f.computerWide = ReadAs<std::wstring>(L"SIXTEENLETTERSPC");
-         },
+         [](RunFacts& f) { NameComputer(f, kUnread, ReadAs<std::wstring>(L"SIXTEENLETTERSPC")); },
          ExitStatus::Unexpected,
          {L"computer's name could not be read", L"\nSIXTEENLETTERSPC\n", L"15 characters"},
          {L"lacks some"}},
         {"computer name ending in a backslash, which would escape the closing quote",
-         [](RunFacts& f) { f.computerAnsi = f.computerWide = ReadAs<std::wstring>(L"PC\\"); },
+         [](RunFacts& f) { NameComputer(f, L"PC\\"); },
          ExitStatus::NameNotExact,
          {L"computer's name", L"\nPC\\\n"},
          {}},
         {"computer name with a double quote, which would end the archive's name early",
-         [](RunFacts& f) { f.computerAnsi = f.computerWide = ReadAs<std::wstring>(L"P\"C"); },
+         [](RunFacts& f) { NameComputer(f, L"P\"C"); },
          ExitStatus::NameNotExact,
          {L"\nP\"C\n", L"no file name may hold"},
          {}},
@@ -301,7 +303,7 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"double quote", L"\nD:\\q\" -df \"q\\\n", L"Rename the folder"},
          {}},
         {"computer name with a colon, which would name a stream of another file",
-         [](RunFacts& f) { f.computerAnsi = f.computerWide = ReadAs<std::wstring>(L"A:B"); },
+         [](RunFacts& f) { NameComputer(f, L"A:B"); },
          ExitStatus::NameNotExact,
          {L"\nA:B\n"},
          {}},
@@ -323,12 +325,85 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {L"C:\\data\\work\\"}},
         {"computer name that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
-             f.computerAnsi = ReadAs<std::wstring>(L"?????");
-             f.computerWide = ReadAs<std::wstring>(L"\x0410\x0420\x0425\x0418\x0412");
+             NameComputer(f, ReadAs<std::wstring>(L"?????"),
+                          ReadAs<std::wstring>(L"\x0410\x0420\x0425\x0418\x0412"));
          },
          ExitStatus::NameNotExact,
          {L"computer's name", L"\n\x0410\x0420\x0425\x0418\x0412\n"},
          {L"?????"}},
+    });
+}
+
+// A fact left as the facts are made, never read (the gathering step leaves one so when a fact
+// it rests on could not be read): whichever it is, the run starts nothing.
+TEST(DecideRun, StartsNothingOnAFactThatWasNeverRead) {
+    const std::wstring notRead = L"could not be read";
+    ExpectRefusals({
+        {"no fact at all",
+         [](RunFacts& f) { f = RunFacts{}; },
+         ExitStatus::SystemInfoUnavailable,
+         {L"Shlwapi.dll"},
+         {}},
+        {"the system information",
+         [](RunFacts& f) { f.systemInfo = RunFacts{}.systemInfo; },
+         ExitStatus::SystemInfoUnavailable,
+         {L"Shlwapi.dll"},
+         {}},
+        {"the archiver's value",
+         [](RunFacts& f) { f.archiverWide = RunFacts{}.archiverWide; },
+         ExitStatus::Unexpected,
+         {L"archiver's registry value " + notRead},
+         {}},
+        {"the archiver's path through the ANSI call",
+         [](RunFacts& f) { f.archiverAnsi = RunFacts{}.archiverAnsi; },
+         ExitStatus::Unexpected,
+         {L"archiver's path " + notRead},
+         {}},
+        {"the working folder",
+         [](RunFacts& f) { f.workDirWide = RunFacts{}.workDirWide; },
+         ExitStatus::Unexpected,
+         {L"folder to back up " + notRead},
+         {}},
+        {"the working folder through the ANSI call",
+         [](RunFacts& f) { f.workDirAnsi = RunFacts{}.workDirAnsi; },
+         ExitStatus::Unexpected,
+         {L"folder to back up " + notRead},
+         {}},
+        {"the computer's name",
+         [](RunFacts& f) { f.computerWide = RunFacts{}.computerWide; },
+         ExitStatus::Unexpected,
+         {L"computer's name " + notRead},
+         {}},
+        {"the computer's name through the ANSI call",
+         [](RunFacts& f) { f.systemInfo = ReadAs(SystemInfoFacts{}); },
+         ExitStatus::Unexpected,
+         {L"computer's name " + notRead},
+         {}},
+        {"the working folder's final path",
+         [](RunFacts& f) { f.workDirFinal = RunFacts{}.workDirFinal; },
+         ExitStatus::Unexpected,
+         {L"final path of the folder to back up " + notRead},
+         {}},
+        {"the Windows folder",
+         [](RunFacts& f) { f.windowsDir = RunFacts{}.windowsDir; },
+         ExitStatus::Unexpected,
+         {L"Windows folder " + notRead},
+         {}},
+        {"the system's Windows folder",
+         [](RunFacts& f) { f.systemWindowsDir = RunFacts{}.systemWindowsDir; },
+         ExitStatus::Unexpected,
+         {L"Windows folder " + notRead},
+         {}},
+        {"the exclusion list",
+         [](RunFacts& f) { f.listFile = RunFacts{}.listFile; },
+         ExitStatus::NoExclusionList,
+         {L"cannot be opened for reading"},
+         {}},
+        {"the folder's claim",
+         [](RunFacts& f) { f.claim.state = RunFacts{}.claim.state; },
+         ExitStatus::Unexpected,
+         {L"identity of the folder to back up " + notRead},
+         {}},
     });
 }
 
@@ -479,23 +554,20 @@ TEST(DecideRun, StartsNothingWhileABackupOfTheFolderIsUnderWay) {
     const std::wstring folderLine = std::wstring(L"\n") + kWorkDir + L"\n";
     ExpectRefusals({
         {"the claim is held by an earlier run's archiver",
-         [](RunFacts& f) { f.claim.state = Claim::HeldElsewhere; },
+         [](RunFacts& f) { f.claim.state = ReadAs(Claim::HeldElsewhere); },
          ExitStatus::BackupUnderWay,
          {L"still being made", folderLine, L"Wait until it has finished"},
          {}},
         {"held, and no exl.log: the missing list is the cause",
          [](RunFacts& f) {
-             f.claim.state = Claim::HeldElsewhere;
+             f.claim.state = ReadAs(Claim::HeldElsewhere);
              f.listFile = ReadAs(ListFile::Missing);
          },
          ExitStatus::NoExclusionList,
          {L"no exl.log"},
          {L"still being made"}},
         {"the claim could not be made",
-         [](RunFacts& f) {
-             f.claim.state = Claim::Failed;
-             f.claim.error = ERROR_INVALID_HANDLE;
-         },
+         [](RunFacts& f) { f.claim.state = FailedWith<Claim>(ERROR_INVALID_HANDLE); },
          ExitStatus::Unexpected,
          {L"identity of the folder to back up could not be read",
           SystemErrorText(ERROR_INVALID_HANDLE)},
