@@ -5,30 +5,40 @@
 
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace {
 
+// A check's verdict: the failure that ends the run, or none.
 using Check = std::optional<Failure>;
 
-// The registered value as the path to start: its W form, unquoted (UnquotedPath).
-std::wstring ArchiverPath(const RunFacts& facts) {
-    return UnquotedPath(facts.archiverWide.value->text);
+// A check's verdict that also hands on what the check found valid: the checks after it and
+// the command line are given that, never the facts it came from, so that no check can be
+// moved before the one that validated what it uses.
+template <class T> using Checked = std::variant<T, Failure>;
+
+Failure Fail(Cause cause, Subject subject, std::wstring name = {}, DWORD code = ERROR_SUCCESS) {
+    return Failure{cause, subject, std::move(name), code};
 }
 
-Check Fail(Cause cause, Subject subject, std::wstring name = {}, DWORD code = ERROR_SUCCESS) {
-    return Failure{cause, subject, std::move(name), code};
+// clsSystemInfo could be created. Hands on what it read: the computer's name through the A
+// call.
+Checked<Reading<std::wstring>> CheckSystemInfo(const RunFacts& facts) {
+    if (!facts.systemInfo.WasRead())
+        return Fail(Cause::SystemInfoUnavailable, Subject::Computer);
+    return facts.systemInfo.value->computerAnsi;
 }
 
 // The registered value as a program to start: readable in both forms and the same in both,
 // there, a plain string, without a quote of its own, a full path, a program (no batch file)
-// and not this program.
-Check CheckArchiver(const RunFacts& facts) {
+// and not this program. Hands on the path to start: the W form, unquoted (UnquotedPath).
+Checked<std::wstring> CheckArchiver(const RunFacts& facts) {
     if (!facts.archiverWide.WasRead())
         return Fail(Cause::NotRead, Subject::ArchiverValue, {}, facts.archiverWide.error);
     const RegistryValue& value = *facts.archiverWide.value;
     if (value.present && value.type != REG_SZ)
         return Fail(Cause::NotPlainPath, Subject::ArchiverValue, {}, value.type);
-    const std::wstring path = ArchiverPath(facts);
+    std::wstring path = UnquotedPath(value.text);
     if (!value.present || path.empty()) // names no program: there is nothing to start
         return Fail(Cause::NotRegistered, Subject::ArchiverValue);
     if (!facts.archiverAnsi.WasRead())
@@ -44,11 +54,12 @@ Check CheckArchiver(const RunFacts& facts) {
     if (facts.archiverFile.WasRead() && facts.thisProgram.WasRead() &&
         *facts.archiverFile.value == *facts.thisProgram.value)
         return Fail(Cause::ArchiverIsThisProgram, Subject::ArchiverPath, path);
-    return std::nullopt;
+    return path;
 }
 
 // The working folder, read in both forms and the same in both, without a quote of its own.
-Check CheckWorkDir(const RunFacts& facts) {
+// Hands on its W form.
+Checked<std::wstring> CheckWorkDir(const RunFacts& facts) {
     if (!facts.workDirWide.WasRead())
         return Fail(Cause::NotRead, Subject::Folder, {}, facts.workDirWide.error);
     const std::wstring& folder = *facts.workDirWide.value;
@@ -58,31 +69,32 @@ Check CheckWorkDir(const RunFacts& facts) {
         return Fail(Cause::NameNotExact, Subject::Folder, folder);
     if (folder.find(L'"') != std::wstring::npos)
         return Fail(Cause::StrayQuote, Subject::Folder, folder);
-    return std::nullopt;
+    return folder;
 }
 
-// The computer's name, read in both forms and the same in both, and fit for a file name.
-Check CheckComputerName(const RunFacts& facts) {
+// The computer's name, read in both forms (the A form as clsSystemInfo read it) and the same
+// in both, and fit for a file name. Hands on its W form.
+Checked<std::wstring> CheckComputerName(const RunFacts& facts, const Reading<std::wstring>& ansi) {
     if (!facts.computerWide.WasRead() || facts.computerWide.value->empty())
         return Fail(Cause::NotRead, Subject::Computer, {}, facts.computerWide.error);
     const std::wstring& name = *facts.computerWide.value;
-    const Reading<std::wstring>& ansi =
-        facts.systemInfo.value->computerAnsi; // DecideRun checked it
     if (!ansi.WasRead())
         return Fail(Cause::NotReadThroughAnsi, Subject::Computer, name);
     if (*ansi.value != name)
         return Fail(Cause::NameNotExact, Subject::Computer, name);
     if (!IsFileNamePart(name))
         return Fail(Cause::NotAFileName, Subject::Computer, name);
-    return std::nullopt;
+    return name;
 }
+
+// The checks below are each given the working folder as CheckWorkDir handed it on, which
+// their reports name.
 
 // Never the Windows folder, a folder inside it, or a folder that holds it (the root of the
 // system drive would pack Windows, the programs and every profile), whatever name reaches
 // it: the final paths of both are compared, component by component. A folder whose final
 // path cannot be read is never taken for another one.
-Check CheckNotWindowsFolder(const RunFacts& facts) {
-    const std::wstring& folder = *facts.workDirWide.value;
+Check CheckNotWindowsFolder(const RunFacts& facts, const std::wstring& folder) {
     if (!facts.workDirFinal.WasRead())
         return Fail(Cause::NotRead, Subject::FolderFinalPath, {}, facts.workDirFinal.error);
     const std::wstring& work = *facts.workDirFinal.value;
@@ -98,8 +110,7 @@ Check CheckNotWindowsFolder(const RunFacts& facts) {
 
 // An exl.log in the working folder that opens for reading: the archiver stops at once
 // without one, having made nothing and logged nothing.
-Check CheckExclusionList(const RunFacts& facts) {
-    const std::wstring& folder = *facts.workDirWide.value;
+Check CheckExclusionList(const RunFacts& facts, const std::wstring& folder) {
     if (!facts.listFile.WasRead())
         return Fail(Cause::ExclusionListRefused, Subject::Folder, folder, facts.listFile.error);
     switch (*facts.listFile.value) {
@@ -114,35 +125,41 @@ Check CheckExclusionList(const RunFacts& facts) {
 }
 
 // This run holds the folder's claim: no archiver that an earlier run started there still runs.
-Check CheckNoBackupUnderWay(const RunFacts& facts) {
+Check CheckNoBackupUnderWay(const RunFacts& facts, const std::wstring& folder) {
     if (!facts.claim.state.WasRead())
         return Fail(Cause::NotRead, Subject::FolderIdentity, {}, facts.claim.state.error);
     if (*facts.claim.state.value == Claim::HeldElsewhere)
-        return Fail(Cause::BackupUnderWay, Subject::Folder, *facts.workDirWide.value);
+        return Fail(Cause::BackupUnderWay, Subject::Folder, folder);
     return std::nullopt;
 }
 
 } // namespace
 
 RunDecision DecideRun(const RunFacts& facts) {
-    if (!facts.systemInfo.WasRead())
-        return std::move(*Fail(Cause::SystemInfoUnavailable, Subject::Computer));
-    if (Check failure = CheckArchiver(facts))
-        return std::move(*failure);
-    // Each later check may rely on the folder that the one before it found readable.
-    for (Check (*check)(const RunFacts&) :
-         {&CheckWorkDir, &CheckComputerName, &CheckNotWindowsFolder, &CheckExclusionList,
-          &CheckNoBackupUnderWay})
-        if (Check failure = check(facts))
+    const Checked<Reading<std::wstring>> computerAnsi = CheckSystemInfo(facts);
+    if (const Failure* failure = std::get_if<Failure>(&computerAnsi))
+        return *failure;
+    const Checked<std::wstring> archiverPath = CheckArchiver(facts);
+    if (const Failure* failure = std::get_if<Failure>(&archiverPath))
+        return *failure;
+    const Checked<std::wstring> folder = CheckWorkDir(facts);
+    if (const Failure* failure = std::get_if<Failure>(&folder))
+        return *failure;
+    const Checked<std::wstring> computer =
+        CheckComputerName(facts, std::get<Reading<std::wstring>>(computerAnsi));
+    if (const Failure* failure = std::get_if<Failure>(&computer))
+        return *failure;
+    for (Check (*check)(const RunFacts&, const std::wstring&) :
+         {&CheckNotWindowsFolder, &CheckExclusionList, &CheckNoBackupUnderWay})
+        if (Check failure = check(facts, std::get<std::wstring>(folder)))
             return std::move(*failure);
 
-    // From the W forms, each checked above to be the same as its A form (RunFacts.h), and
-    // none with a quote of its own.
-    const std::wstring archiverPath = ArchiverPath(facts);
-    std::wstring commandLine =
-        ComposeCommandLine(archiverPath, *facts.workDirWide.value, DateText(facts.clock),
-                           HourText(facts.clock), *facts.computerWide.value);
-    return StartArchiver{archiverPath, std::move(commandLine)};
+    // The names each checked above to be the same in both forms (RunFacts.h), none with a
+    // quote of its own.
+    const std::wstring& path = std::get<std::wstring>(archiverPath);
+    return StartArchiver{path, ComposeCommandLine(path, std::get<std::wstring>(folder),
+                                                  DateText(facts.clock), HourText(facts.clock),
+                                                  std::get<std::wstring>(computer))};
 }
 
 ExitStatus ExitStatusOf(const Failure& failure) noexcept {
