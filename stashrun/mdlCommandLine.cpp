@@ -1,5 +1,7 @@
 #include "stashrun/mdlCommandLine.h"
 
+#include "stashrun/mdlFolderRules.h"
+
 #include <initializer_list>
 #include <string_view>
 
@@ -89,9 +91,9 @@ bool IsBatchFile(const std::wstring& path) {
     const size_t dot = started.rfind(L'.');
     if (dot == std::wstring::npos || dot < LastNameStart(started))
         return false;
-    const std::wstring extension = started.substr(dot);
+    const std::wstring_view extension = std::wstring_view(started).substr(dot);
     for (const wchar_t* batch : {L".bat", L".cmd"})
-        if (CompareStringOrdinal(extension.c_str(), -1, batch, -1, TRUE) == CSTR_EQUAL)
+        if (SameName(extension, batch))
             return true;
     return false;
 }

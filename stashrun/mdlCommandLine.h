@@ -1,6 +1,7 @@
 #pragma once
-// The archiver's command line and the texts it is made of. Pure rules: nothing here calls
-// the platform, so every piece can be checked against a table.
+// The archiver's command line and the texts it is made of. Pure rules: nothing here asks the
+// system anything (IsBatchFile compares names with SameName, mdlFolderRules.h, which borrows
+// the system's ordinal comparison), so every piece can be checked against a table.
 
 #include <windows.h>
 

@@ -18,13 +18,12 @@ std::wstring_view NextComponent(std::wstring_view path, size_t& at) {
     return component;
 }
 
-// Equal as the file system compares names: ordinal, ignoring case.
+} // namespace
+
 bool SameName(std::wstring_view a, std::wstring_view b) {
     return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
-
-} // namespace
 
 std::wstring WithTrailingBackslash(std::wstring path) {
     // Checked on the wide text: in a double-byte code page the last byte of an ANSI path

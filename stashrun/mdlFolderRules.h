@@ -3,6 +3,11 @@
 // ordinal comparison of names), so each can be checked against a table.
 
 #include <string>
+#include <string_view>
+
+// Whether two names (of files, folders, or their parts) are the same as the file system
+// compares them: ordinal, ignoring case (CompareStringOrdinal).
+[[nodiscard]] bool SameName(std::wstring_view a, std::wstring_view b);
 
 // The path with one backslash appended, unless it already ends in one (a drive root such
 // as C:\ stays as it is).
