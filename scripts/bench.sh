@@ -29,12 +29,12 @@ winpath() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }
 # Runs a Windows console program and gives its output without carriage returns.
 wine_out() { wine "$@" | tr -d '\r'; }
 
-# Value of KEY in the last line of TEXT that holds KEY=..., or nothing.
-field() { { printf '%s\n' "$1" | grep -o "\b$2=[^ ]*" || true; } | tail -n 1 | cut -d= -f2-; }
+# last_value_in TEXT KEY: the value of KEY in the last line of TEXT that holds KEY=..., or nothing.
+last_value_in() { { printf '%s\n' "$1" | grep -o "\b$2=[^ ]*" || true; } | tail -n 1 | cut -d= -f2-; }
 # The same for a figure that the benchmarks must have printed: a missing one stops the script.
 figure() {
     local value
-    value=$(field "$RESULTS" "$1")
+    value=$(last_value_in "$RESULTS" "$1")
     [ -n "$value" ] || { echo "bench: the benchmarks printed no $1" >&2; return 1; }
     printf '%s' "$value"
 }

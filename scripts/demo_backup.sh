@@ -91,13 +91,13 @@ stand_in_finished() {
     grep -qx finished <<<"$received"
 }
 if wait_until 20 stand_in_finished; then
-    field() { record_field - "$1" <<<"$received"; }
-    line=$(field commandline)
+    received_field() { record_field - "$1" <<<"$received"; } # NAME
+    line=$(received_field commandline)
     say "the archiver received (stashrun had already ended; the stand-in, held till then, finished):"
     printf '    command line:      %s\n' "$line"
-    printf '    working directory: %s\n' "$(field currentdir)"
+    printf '    working directory: %s\n' "$(received_field currentdir)"
     printf '    window state:      %s (SW_SHOWMINNOACTIVE is 7), start-up flags %s (STARTF_USESHOWWINDOW 1 | STARTF_FORCEOFFFEEDBACK 128)\n' \
-        "$(field wShowWindow)" "$(field dwFlags)"
+        "$(received_field wShowWindow)" "$(received_field dwFlags)"
     printf '    archive name:      %s\n' "$(printf '%s' "$line" | grep -o '"backup_[^"]*"')"
 else
     say "no record from the archiver (not the stand-in?): nothing to show of it"

@@ -34,9 +34,10 @@ stop_scratch_prefix() {
     rm -rf "$SCRATCH_PREFIX"
 }
 
+# What panel_reader.exe reports of the panel (NAME=value lines), and one value of it.
 PANEL_STATE=""
 read_panel() { PANEL_STATE=$(wine "$reader" | tr -d '\r'); }
-field() { record_field - "$1" <<<"$PANEL_STATE"; }
+panel_field() { record_field - "$1" <<<"$PANEL_STATE"; } # NAME
 
 # Starts the panel and waits for its window. Whatever happens later, the panel does not
 # outlive the script: until it has ended, the script's exit closes it.
@@ -61,10 +62,10 @@ close_panel() {
 # up to 20 s.
 panel_shows() { # TEXT
     read_panel || true
-    [ "$(field text)" = "$1" ]
+    [ "$(panel_field text)" = "$1" ]
 }
 expect_text() { # TEXT
-    wait_until 20 panel_shows "$1" || fail "the text box shows '$(field text)', expected '$1'"
+    wait_until 20 panel_shows "$1" || fail "the text box shows '$(panel_field text)', expected '$1'"
 }
 
 # The panel's process ends by itself within SECONDS, with status 0; WHAT says what ended it.

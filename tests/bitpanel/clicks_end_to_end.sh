@@ -12,13 +12,13 @@ start_panel
 xdotool windowfocus --sync "$PANEL_WINDOW"
 
 # Two clicks on the button "3", 120 ms apart (a double-click): on and off again.
-read -r x y < <(field "button 3" | tr ',' ' ')
+read -r x y < <(panel_field "button 3" | tr ',' ' ')
 xdotool mousemove "$x" "$y" click --repeat 2 --delay 120 1
 expect_text 0
 
 # Three quick clicks on the button "5": on, off, on. The digit typed after them arrives after
 # them, so the text can show 17 only once all three clicks have counted.
-read -r x y < <(field "button 5" | tr ',' ' ')
+read -r x y < <(panel_field "button 5" | tr ',' ' ')
 xdotool mousemove "$x" "$y" click --repeat 3 --delay 60 1
 xdotool key 1
 expect_text 17

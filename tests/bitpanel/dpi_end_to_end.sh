@@ -14,11 +14,11 @@ source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
 use_scratch_prefix_at_dpi 144 "$scratch"
 
 start_panel
-case "$(field rect)" in 0,0,435,*) ;; *) fail "the panel is $(field rect), not 435 pixels wide at 0,0" ;; esac
+case "$(panel_field rect)" in 0,0,435,*) ;; *) fail "the panel is $(panel_field rect), not 435 pixels wide at 0,0" ;; esac
 for i in 1 2 3 4 5 6 7 8 9 0; do
     index=$(((i + 9) % 10))
     want="$((24 + 43 * index)),24"
-    [ "$(field "button $i")" = "$want" ] || fail "button $i centred at $(field "button $i"), not $want"
+    [ "$(panel_field "button $i")" = "$want" ] || fail "button $i centred at $(panel_field "button $i"), not $want"
 done
 
 xdotool windowfocus --sync "$PANEL_WINDOW"

@@ -12,17 +12,17 @@ source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
 
 start_panel
 expect_text ""
-[ "$(field focus)" = "1" ] || fail "the focus is on '$(field focus)', not on the button 1"
-[ "$(field topmost)" = "1" ] || fail "the panel is not topmost"
-case "$(field rect)" in 0,0,*) ;; *) fail "the panel stands at $(field rect), not at 0,0" ;; esac
+[ "$(panel_field focus)" = "1" ] || fail "the focus is on '$(panel_field focus)', not on the button 1"
+[ "$(panel_field topmost)" = "1" ] || fail "the panel is not topmost"
+case "$(panel_field rect)" in 0,0,*) ;; *) fail "the panel stands at $(panel_field rect), not at 0,0" ;; esac
 
 xdotool windowfocus --sync "$PANEL_WINDOW"
 xdotool key 1 0 5 a q
 expect_text 529
-[ "$(field focus)" = "1" ] || fail "typing moved the focus to '$(field focus)'"
+[ "$(panel_field focus)" = "1" ] || fail "typing moved the focus to '$(panel_field focus)'"
 
 # A click on the button "3": 529 + 4.
-read -r x y < <(field "button 3" | tr ',' ' ')
+read -r x y < <(panel_field "button 3" | tr ',' ' ')
 xdotool mousemove "$x" "$y" click 1
 expect_text 533
 

@@ -22,12 +22,12 @@ xpath_of() { # PATH
     printf '%s' "$1" | sed 's#/\([A-Za-z]\{1,\}\|\*\)#/*[local-name()="\1" and namespace-uri()="'"$NS"'"]#g' |
         sed 's#local-name()="\*" and ##g'
 }
-field() { xmllint --xpath "$(xpath_of "$1")" "$TASK" 2>/dev/null | sed 's/<[^>]*>//g'; } # PATH
-count() { xmllint --xpath "count($(xpath_of "$1"))" "$TASK" 2>/dev/null; }            # PATH
+text_at() { xmllint --xpath "$(xpath_of "$1")" "$TASK" 2>/dev/null | sed 's/<[^>]*>//g'; } # PATH
+count() { xmllint --xpath "count($(xpath_of "$1"))" "$TASK" 2>/dev/null; }              # PATH
 
 # What a user edits, and what makes it hourly: PATH, then the text it must hold.
 while IFS='|' read -r path want; do
-    check "$path is \"$want\"" same "$(field "$path")" "$want"
+    check "$path is \"$want\"" same "$(text_at "$path")" "$want"
 done <<'FIELDS'
 /Task/Actions/Exec/Command|C:\Tools\stashrun.exe
 /Task/Actions/Exec/WorkingDirectory|D:\Data
@@ -41,7 +41,7 @@ check "one action, and it starts a program" same "$(count '/Task/Actions/*')/$(c
 check "stashrun takes no arguments" same "$(count '/Task/Actions/Exec/Arguments')" 0
 check "repeated for good (no duration)" same "$(count '/Task/Triggers/TimeTrigger/Repetition/Duration')" 0
 check "the start boundary lies in the past, so the task starts at its next hour" \
-    test "$(field /Task/Triggers/TimeTrigger/StartBoundary | tr -dc 0-9)" -lt \
+    test "$(text_at /Task/Triggers/TimeTrigger/StartBoundary | tr -dc 0-9)" -lt \
     "$(date -u +%Y%m%d%H%M%S)"
 check "no account named: it runs as the user who creates it" \
     same "$(count '/Task/Principals/Principal/UserId')" 0

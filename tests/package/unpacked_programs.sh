@@ -49,7 +49,7 @@ run_unpacked_programs() {
     # --- bitpanel.exe from the package: shown, then closed ----------------------------------
     panel="$unpacked/bitpanel.exe"
     start_panel
-    [ "$(field topmost)" = 1 ] || fail "the panel is not topmost"
+    [ "$(panel_field topmost)" = 1 ] || fail "the panel is not topmost"
     close_with Escape
     echo "ok   bitpanel.exe from the package shown and closed with Esc"
 }
