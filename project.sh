@@ -28,7 +28,7 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 # shellcheck source=scripts/lib/common.sh
-source "$ROOT/scripts/lib/common.sh" # say
+source "$ROOT/scripts/lib/common.sh" # say, at_exit, wait_until
 
 # --- packages -----------------------------------------------------------------------------
 # clang's build archives its libraries with llvm-ar (package llvm) and links with lld. The
@@ -123,18 +123,19 @@ ensure_display() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     XVFB_PID=$!
     # The number arrives with its newline once the server listens; give a slow machine room.
-    for _ in $(seq 300); do
-        n=$(tr -dc '0-9' <"$number_file" 2>/dev/null || true)
-        if [ -n "$n" ] && [ "$(wc -l <"$number_file")" -ge 1 ]; then
-            export DISPLAY=":$n"
-            export PROJECT_XVFB=1 # tells scripts that the display is ours, not the user's
-            return 0
-        fi
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_until 30 xvfb_reported "$number_file" || true
+    n=$(tr -dc '0-9' <"$number_file" 2>/dev/null || true)
+    if [ -n "$n" ] && [ "$(wc -l <"$number_file")" -ge 1 ]; then
+        export DISPLAY=":$n"
+        export PROJECT_XVFB=1 # tells scripts that the display is ours, not the user's
+        return 0
+    fi
     echo "Xvfb did not report a display number (see Xvfb -displayfd); stopping" >&2
     return 1
+}
+# Whether Xvfb has written its display number and newline into NUMBER_FILE, or has ended.
+xvfb_reported() { # NUMBER_FILE
+    [ "$(wc -l <"$1" 2>/dev/null || echo 0)" -ge 1 ] || ! kill -0 "$XVFB_PID" 2>/dev/null
 }
 
 stop_display() {
@@ -155,8 +156,9 @@ prepare() {
 }
 
 prepare_runtime() {
-    # A signal ends the script through its EXIT trap too, so what it started is stopped.
-    trap cleanup EXIT
+    # A signal ends the script, and so runs what it has to do at its exit: what it started is
+    # stopped.
+    at_exit cleanup
     trap 'exit 129' HUP INT TERM PIPE
     # Wine keeps its server's socket in a wine-* folder under TMPDIR for as long as the
     # prefix lives: in the build tree, a run leaves nothing outside it.
@@ -222,22 +224,24 @@ make_prefix() { # PREFIX
 verb_test() {
     ensure_packages
     fetch_engine
-    local failed="" status pids=() presets=(win32 win32-clang win32-multi) i prefix_pids=()
+    local failed="" status pids=() i prefix_pids=() build presets configure
+    # The three builds, each its configure preset and then its build presets.
+    local builds=("win32 win32" "win32-clang win32-clang" "win32-multi win32-multi win32-multi-debug")
     make_prefix "$WINEPREFIX" &
     prefix_pids+=($!)
     make_prefix "$WINEPREFIX-clang" &
     prefix_pids+=($!)
-    build_logged win32 win32 &
-    pids+=($!)
-    build_logged win32-clang win32-clang &
-    pids+=($!)
-    build_logged win32-multi win32-multi win32-multi-debug &
-    pids+=($!)
+    for build in "${builds[@]}"; do
+        read -ra presets <<<"$build"
+        build_logged "${presets[@]}" &
+        pids+=($!)
+    done
     for i in "${!pids[@]}"; do
         status=0
         wait "${pids[i]}" || status=$?
-        show_log "${presets[i]}" "$status"
-        [ "$status" = 0 ] || failed+=" ${presets[i]}"
+        configure=${builds[i]%% *}
+        show_log "$configure" "$status"
+        [ "$status" = 0 ] || failed+=" $configure"
     done
     for i in "${prefix_pids[@]}"; do
         wait "$i" || failed+=" the Wine prefix"
