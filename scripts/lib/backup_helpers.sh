@@ -100,16 +100,14 @@ watch_wait() { # [SECONDS] [ENDED_FILE]
 # started in by that name (by start /d, which hands the name on as the new process's current
 # directory), so that a link or a mapped drive letter stays the name the run sees; a Unix
 # folder would reach it by its real path. When a message box captioned "stashrun" comes up,
-# its window id goes to BOX_SEEN and it is dismissed with Return (focus first, then a plain
-# key: a key sent with --window stays pressed and would dismiss the next box too; sent again
-# should the box still stand after a while). The exit status goes to RUN_STATUS. A run that
-# has not ended after 60 s is stopped. The run is watched (above): watch_wait then waits for
-# the end of everything it started, an archiver too.
+# its window id goes to BOX_SEEN and it is dismissed (run_ended_dismissing_boxes). The exit
+# status goes to RUN_STATUS. A run that has not ended after 60 s is stopped. The run is
+# watched (above): watch_wait then waits for the end of everything it started, an archiver too.
 BOX_SEEN=""
 RUN_STATUS=""
 run_stashrun() { # STASHRUN_EXE DIR
-    local exe=$1 dir=$2 pid id tries=1200 box_tries=0 exe_win
-    BOX_SEEN=""
+    local exe=$1 dir=$2 pid exe_win
+    BOX_SEEN="" BOX_KEY_DUE=0
     watch_begin
     case $dir in
     [A-Za-z]:\\*) # start ends with the status of the program it waited for
@@ -119,27 +117,32 @@ run_stashrun() { # STASHRUN_EXE DIR
     esac
     pid=$!
     watch_started
-    while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
-        if [ -z "$BOX_SEEN" ]; then
-            id=$(xdotool search --onlyvisible --name '^stashrun$' 2>/dev/null | head -n1 || true)
-            BOX_SEEN=$id
-        fi
-        if [ -n "$BOX_SEEN" ] && [ "$box_tries" -eq 0 ] &&
-            xdotool getwindowname "$BOX_SEEN" >/dev/null 2>&1; then
-            timeout 10 xdotool windowfocus --sync "$BOX_SEEN" 2>/dev/null || true
-            xdotool key Return 2>/dev/null || true
-            box_tries=60 # looks again in 3 s
-        fi
-        [ "$box_tries" -eq 0 ] || box_tries=$((box_tries - 1))
-        sleep 0.05
-        tries=$((tries - 1))
-    done
+    wait_until 60 run_ended_dismissing_boxes "$pid" || true
     if kill -0 "$pid" 2>/dev/null; then
         echo "stashrun.exe did not end; stopping it" >&2
         kill -KILL "$pid" 2>/dev/null || true
     fi
     RUN_STATUS=0
     wait "$pid" || RUN_STATUS=$?
+}
+# One look at the run of process PID, for wait_until: whether it has ended. Until then, once a
+# box captioned "stashrun" is up, its window id goes to BOX_SEEN and it is dismissed with
+# Return: focus first, then a plain key (a key sent with --window stays pressed and would
+# dismiss the next box too); again 3 s later (BOX_KEY_DUE, in microseconds) should the box
+# still stand.
+BOX_KEY_DUE=0
+run_ended_dismissing_boxes() { # PID
+    kill -0 "$1" 2>/dev/null || return 0
+    [ -n "$BOX_SEEN" ] ||
+        BOX_SEEN=$(xdotool search --onlyvisible --name '^stashrun$' 2>/dev/null | head -n1 || true)
+    local now=${EPOCHREALTIME//[!0-9]/}
+    if [ -n "$BOX_SEEN" ] && [ "$now" -ge "$BOX_KEY_DUE" ] &&
+        xdotool getwindowname "$BOX_SEEN" >/dev/null 2>&1; then
+        timeout 10 xdotool windowfocus --sync "$BOX_SEEN" 2>/dev/null || true
+        xdotool key Return 2>/dev/null || true
+        BOX_KEY_DUE=$((now + 3000000))
+    fi
+    return 1
 }
 
 # The exit statuses of stashrun.exe from their one source, stashrun/ExitStatus.h under ROOT:
