@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # The shell helpers that every script of the project shares: what it says, how it fails,
-# what it leaves to do at its exit, and the reader of NAME=value lines. Sourced, not run:
+# what it leaves to do at its exit, how it waits, the reader of NAME=value lines, and the
+# computer's name under Wine. Sourced, not run:
 # the caller's shell options (set -euo pipefail) hold here too. Sourcing it twice is harmless.
 [ -z "${PROJECT_COMMON_SH:-}" ] || return 0
 PROJECT_COMMON_SH=1
@@ -60,4 +61,9 @@ at_least() { # COUNT COMMAND...
 # archiver's record, the panel reader's report.
 record_field() { # FILE NAME
     sed -n "/^$2=/{s///p;q;}" "$1"
+}
+
+# The computer's name as the programs in WINEPREFIX see it (%COMPUTERNAME%).
+computer_name() {
+    wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r'
 }

@@ -11,11 +11,11 @@ source_dir=$1 build_dir=$2 config=$3 toolchain=$4 link_flags=$5 scratch=$6
 : "${WINEPREFIX:?WINEPREFIX must be set}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh" # fail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh" # fail, computer_name
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-computer=$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')
+computer=$(computer_name)
 
 # --- the package: the public headers, the libraries and the package configuration, no more
 prefix="$scratch/prefix"

@@ -41,7 +41,7 @@ learn_windows_paths "$ARCHIVER" "$WORK" "$RECORD" "$SCRATCH" "$STASHRUN" "$CYRIL
     "$NO_LIST" "$OTHER_WORK" "$BATCH" "$SELF" "${NAMES[@]/#/$SCRATCH/names/}"
 ARCHIVER_WIN=$(windows_path_of "$ARCHIVER")
 WORK_WIN=$(windows_path_of "$WORK")
-COMPUTER=$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')
+COMPUTER=$(computer_name)
 
 # The registry keys that a test changes: each is kept (keep_key) before the first change and
 # put back at the end, whatever happens.
@@ -210,8 +210,7 @@ finish_backup_test() {
         wine reg query "${KEPT_KEYS[$i]}" >/dev/null 2>&1 && is=yes
         check "${KEPT_KEYS[$i]} as before" same "$is" "$was"
     done
-    check "computer name as before" \
-        same "$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')" "$COMPUTER"
+    check "computer name as before" same "$(computer_name)" "$COMPUTER"
     checks_done
 }
 

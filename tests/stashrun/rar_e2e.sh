@@ -39,7 +39,7 @@ rm -rf "$SCRATCH"
 ENGINE="$SCRATCH/Engine With Blanks"
 mkdir -p "$ENGINE"
 make_engine_archiver "$ENGINE" "$RAR"
-COMPUTER=$(wine cmd /c 'echo %COMPUTERNAME%' 2>/dev/null | tr -d '\r')
+COMPUTER=$(computer_name)
 
 save_key "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"
 trap 'restore_key "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"' EXIT
