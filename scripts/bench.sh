@@ -49,9 +49,7 @@ source "$ROOT/scripts/lib/backup_helpers.sh"
 SCRATCH="$BUILD/bench/startup/run"
 mkdir -p "$SCRATCH"
 printf 'backup_*.rar\r\n' >"$SCRATCH/exl.log" # the launchers start nothing without it
-SAVED="$SCRATCH/app-path-before.reg"
-save_key "$ARCHIVER_KEY" "$SAVED"
-trap 'restore_key "$ARCHIVER_KEY" "$SAVED"' EXIT
+keep_key "$ARCHIVER_KEY" "$SCRATCH/app-path-before.reg"
 register_archiver "$(winpath "$QUICK_ARCHIVER")"
 
 # --- start-up ratios ---------------------------------------------------------------------

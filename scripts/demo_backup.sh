@@ -76,12 +76,12 @@ demo_run() { # FOLDER
 # The stand-in works while the file archiver-hold lies next to it: held through the run, it
 # shows that stashrun ends while its archiver still works, and is let go afterwards.
 HOLD="$(dirname "$RECORD")/archiver-hold"
+let_go=$(printf 'rm -f %q' "$HOLD")
+at_exit "$let_go"
 [ "$registered" != "$STANDIN_COPY_WIN" ] || : >"$HOLD"
-trap 'rm -f "$HOLD"' EXIT
 say "running stashrun.exe in the sample folder"
 demo_run "$SAMPLE"
-rm -f "$HOLD"
-trap - EXIT
+at_exit_now "$let_go"
 [ "$RUN_STATUS" -eq 0 ] || exit 1
 
 # What the stand-in recorded of this run, once it has finished (up to 20 s).
@@ -117,14 +117,12 @@ mkdir -p "$ENGINE"
 cp -r "$SAMPLE" "$REAL_SAMPLE"
 make_engine_archiver "$ENGINE" "$RAR"
 SAVED="$DEMO/archiver-key-before.reg"
-save_key "$ARCHIVER_KEY" "$SAVED"
-trap 'restore_key "$ARCHIVER_KEY" "$SAVED"' EXIT
+keep_key "$ARCHIVER_KEY" "$SAVED"
 register_archiver "$(winepath -w "$ENGINE/rar-archiver.sh" 2>/dev/null)"
 say "registered the archiver's real engine for one run: $("$RAR" 2>/dev/null | sed -n 's/^\(RAR [0-9.]*\).*/\1/p' | head -n1), an evaluation copy"
 say "running stashrun.exe in a copy of the sample folder"
 demo_run "$REAL_SAMPLE"
-restore_key "$ARCHIVER_KEY" "$SAVED"
-trap - EXIT
+put_back_key "$ARCHIVER_KEY" "$SAVED"
 [ "$RUN_STATUS" -eq 0 ] || exit 1
 if ! wait_for_engine_runs "$ENGINE" 1 60; then
     say "the engine did not finish within 60 s"

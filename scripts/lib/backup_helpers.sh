@@ -56,8 +56,17 @@ unregister_archiver() {
     wine reg delete "$ARCHIVER_KEY" /f >/dev/null 2>&1 || true
 }
 
-# Keeps a copy of registry key KEY in FILE (no file when the key does not exist), and puts
-# it back: the key is deleted, then the copy imported.
+# Keeps a copy of registry key KEY in FILE (no file when the key does not exist) and puts it
+# back at the script's exit, whatever ends it (at_exit): the key is deleted, then the copy
+# imported. put_back_key puts it back at once instead of at the exit; restore_key puts it back
+# at once and again at the exit.
+keep_key() { # KEY FILE
+    save_key "$1" "$2"
+    at_exit "$(restore_key_command "$1" "$2")"
+}
+put_back_key() { # KEY FILE, as keep_key was given them
+    at_exit_now "$(restore_key_command "$1" "$2")"
+}
 save_key() { # KEY FILE
     rm -f "$2"
     if wine reg query "$1" >/dev/null 2>&1; then
@@ -70,6 +79,7 @@ restore_key() { # KEY FILE
         wine reg import "$2" >/dev/null 2>&1
     fi
 }
+restore_key_command() { printf 'restore_key %q %q' "$1" "$2"; } # KEY FILE
 
 # --- watching everything a run starts ---------------------------------------------------------
 # Every process that a Wine process starts holds the Unix descriptors that the first one was

@@ -15,8 +15,10 @@ fail() {
 
 # What is to be done at the script's exit, whatever ends it: one EXIT trap runs the commands
 # that at_exit was given, the last one first. Helpers add their own cleanup here and take it
-# back with at_exit_done once they have cleaned up themselves. An EXIT trap that the script
-# had set before is kept, as the first of these commands, so that none is lost.
+# back with at_exit_done once they have cleaned up themselves, or do it earlier with
+# at_exit_now; run_at_exit does all of it earlier (a test's end, before its last checks). An
+# EXIT trap that the script had set before is kept, as the first of these commands, so that
+# none is lost.
 AT_EXIT=()
 at_exit() { # COMMAND
     local command=$1 previous
@@ -33,6 +35,10 @@ at_exit_done() { # COMMAND
     for i in "${!AT_EXIT[@]}"; do
         [ "${AT_EXIT[i]}" != "$1" ] || unset 'AT_EXIT[i]'
     done
+}
+at_exit_now() { # COMMAND, as at_exit was given it
+    at_exit_done "$1"
+    eval "$1"
 }
 run_at_exit() {
     local i commands=("${AT_EXIT[@]}")

@@ -25,10 +25,7 @@ run_unpacked_programs() {
 
     # --- stashrun.exe from the package, against the stand-in archiver -----------------------
     local saved="$scratch/saved-archiver-key.reg"
-    save_key "$ARCHIVER_KEY" "$saved"
-    local restore
-    restore=$(printf 'restore_key %q %q' "$ARCHIVER_KEY" "$saved")
-    at_exit "$restore"
+    keep_key "$ARCHIVER_KEY" "$saved"
     local record="$tools/archiver-record.txt"
     register_archiver "$(winepath -w "$tools/WinRAR.exe" 2>/dev/null)"
     local work="$scratch/folder to back up"
@@ -43,8 +40,7 @@ run_unpacked_programs() {
     [ "$(record_field "$record" currentdir)" = "$(winepath -w "$work" 2>/dev/null)" ] ||
         fail "the archiver ran in $(record_field "$record" currentdir)"
     echo "ok   stashrun.exe from the package started the archiver in the folder, status 0"
-    eval "$restore"
-    at_exit_done "$restore"
+    put_back_key "$ARCHIVER_KEY" "$saved"
 
     # --- bitpanel.exe from the package: shown, then closed ----------------------------------
     panel="$unpacked/bitpanel.exe"

@@ -41,8 +41,7 @@ mkdir -p "$ENGINE"
 make_engine_archiver "$ENGINE" "$RAR"
 COMPUTER=$(computer_name)
 
-save_key "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"
-trap 'restore_key "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"' EXIT
+keep_key "$ARCHIVER_KEY" "$SCRATCH/saved-archiver-key.reg"
 check "engine registered as the archiver" \
     register_archiver "$(winepath -w "$ENGINE/rar-archiver.sh" 2>/dev/null)" || exit 1
 
