@@ -10,6 +10,10 @@
 set -uo pipefail
 # shellcheck source=backup_e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/backup_e2e_common.sh"
+backup_test_setup "$@"
+BATCH="$ARCHIVER_DIR/archiver.cmd"
+SELF="$ARCHIVER_DIR/WinRAR.exe"
+learn_windows_paths "$BATCH" "$SELF"
 
 echo "archiver registered as stored"
 registered "$ARCHIVER_WIN" && expect_archiver_started "$ARCHIVER" "$WORK"

@@ -9,6 +9,9 @@
 set -uo pipefail
 # shellcheck source=backup_e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/backup_e2e_common.sh"
+backup_test_setup "$@"
+OTHER_WORK="$SCRATCH/Another Folder"
+link_folder datalink "$(realpath "$WORK")"
 
 registered "$ARCHIVER_WIN"
 

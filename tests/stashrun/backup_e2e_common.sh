@@ -1,93 +1,103 @@
 # shellcheck shell=bash
 # What the end-to-end tests of stashrun.exe against the stand-in archiver share: the scratch
-# folders (blanks in every path the run hands on), the Windows names of folders (links, drive
+# folders (blanks in every path the run hands on), other names of folders (links, drive
 # letters), the registry keys kept and put back, and the runs with what each must show.
 # Sourced by the backup_*_e2e.sh scripts beside it, each run by CTest as
 #   SCRIPT STASHRUN_EXE STANDIN_EXE HIDDEN_DESKTOP_RUNNER_EXE SCRATCH_DIR
-# with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script. The
-# caller's shell options hold here too (not -e: every check runs and reports).
+# with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script. Sourcing it
+# only defines; each script hands its arguments to backup_test_setup, then makes the fixtures
+# of its own. The caller's shell options hold here too (not -e: every check runs and reports).
 
-STASHRUN=$(realpath "$1")
-STANDIN=$(realpath "$2")
-RUNNER=$(realpath "$3")
-SCRATCH=$4
-: "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
-export WINEDEBUG="${WINEDEBUG:--all}"
 # shellcheck source=../../scripts/lib/backup_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/backup_helpers.sh"
 # shellcheck source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 
-# --- scratch folders, with blanks in every path the run hands on -------------------------
-rm -rf "$SCRATCH"
-mkdir -p "$SCRATCH"
-ARCHIVER_DIR="$SCRATCH/Archiver With Blanks"
-WORK="$SCRATCH/Folder To Back Up"
-mkdir -p "$ARCHIVER_DIR" "$WORK/sub folder"
-ARCHIVER="$ARCHIVER_DIR/stand-in archiver.exe"
-RECORD="$ARCHIVER_DIR/archiver-record.txt"
-cp "$STANDIN" "$ARCHIVER"
-printf '*.tmp\r\n' >"$WORK/exl.log"
-printf 'one\r\n' >"$WORK/a.txt"
-printf 'two\r\n' >"$WORK/sub folder/b.txt"
-NAMES=("Архив данных" "Αρχεία δεδομένων" "データ保管" "Notes 𝄞 💾" "ｗｏｒｋ" "q＂ -df ＂q"
-    "Dänische Größe")
-CYRILLIC_ARCHIVER="$SCRATCH/Архив программ/WinRAR.exe"
-NO_LIST="$SCRATCH/No List Here"
-OTHER_WORK="$SCRATCH/Another Folder"
-BATCH="$ARCHIVER_DIR/archiver.cmd"
-SELF="$ARCHIVER_DIR/WinRAR.exe"
-learn_windows_paths "$ARCHIVER" "$WORK" "$RECORD" "$SCRATCH" "$STASHRUN" "$CYRILLIC_ARCHIVER" \
-    "$NO_LIST" "$OTHER_WORK" "$BATCH" "$SELF" "${NAMES[@]/#/$SCRATCH/names/}"
-ARCHIVER_WIN=$(windows_path_of "$ARCHIVER")
-WORK_WIN=$(windows_path_of "$WORK")
-COMPUTER=$(computer_name)
+# What every test starts from: the programs (STASHRUN, STANDIN, RUNNER); a new scratch folder
+# SCRATCH that holds the stand-in archiver (ARCHIVER in ARCHIVER_DIR, which writes RECORD) and
+# a folder to back up (WORK: exl.log, a file, and one in a subfolder); their Windows names
+# (ARCHIVER_WIN, WORK_WIN); the computer's name (COMPUTER); and the archiver key kept. At the
+# script's exit, whatever ends it, the stand-in is let go and the kept keys, links and drive
+# letters are put back or taken away (at_exit).
+backup_test_setup() { # STASHRUN_EXE STANDIN_EXE HIDDEN_DESKTOP_RUNNER_EXE SCRATCH_DIR
+    STASHRUN=$(realpath "$1")
+    STANDIN=$(realpath "$2")
+    RUNNER=$(realpath "$3")
+    SCRATCH=$4
+    : "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
+    export WINEDEBUG="${WINEDEBUG:--all}"
+    PREFIX=$(realpath "$WINEPREFIX")
+    LINKS="$PREFIX/drive_c/stashrun-e2e-links"
 
-# The registry keys that a test changes: each is kept (keep_key) before the first change and
-# put back at the end, whatever happens.
+    rm -rf "$SCRATCH"
+    mkdir -p "$SCRATCH"
+    ARCHIVER_DIR="$SCRATCH/Archiver With Blanks"
+    WORK="$SCRATCH/Folder To Back Up"
+    mkdir -p "$ARCHIVER_DIR" "$WORK/sub folder"
+    ARCHIVER="$ARCHIVER_DIR/stand-in archiver.exe"
+    RECORD="$ARCHIVER_DIR/archiver-record.txt"
+    cp "$STANDIN" "$ARCHIVER"
+    printf '*.tmp\r\n' >"$WORK/exl.log"
+    printf 'one\r\n' >"$WORK/a.txt"
+    printf 'two\r\n' >"$WORK/sub folder/b.txt"
+    learn_windows_paths "$ARCHIVER" "$WORK" "$RECORD" "$SCRATCH" "$STASHRUN"
+    ARCHIVER_WIN=$(windows_path_of "$ARCHIVER")
+    WORK_WIN=$(windows_path_of "$WORK")
+    COMPUTER=$(computer_name)
+
+    at_exit remove_folder_names
+    keep_test_key "$ARCHIVER_KEY"
+    at_exit "$(printf 'release %q' "$ARCHIVER_DIR")"
+    echo "computer name: $COMPUTER; work folder: $WORK_WIN"
+}
+
+# The registry keys that a test changes: each is kept (keep_test_key) before the first change
+# and put back at the end, whatever happens; finish_backup_test checks that each is as before.
 KEPT_KEYS=()
 kept_key_file() { echo "$SCRATCH/saved-key-$1.reg"; } # INDEX in KEPT_KEYS
-keep_key() { # KEY
-    save_key "$1" "$(kept_key_file "${#KEPT_KEYS[@]}")"
+keep_test_key() { # KEY
+    keep_key "$1" "$(kept_key_file "${#KEPT_KEYS[@]}")"
     KEPT_KEYS+=("$1")
 }
+# Puts every kept key back now (and once more at the end).
 restore_keys() {
     local i
     for i in "${!KEPT_KEYS[@]}"; do
         restore_key "${KEPT_KEYS[$i]}" "$(kept_key_file "$i")"
     done
 }
-keep_key "$ARCHIVER_KEY"
 
 # Other names of folders, made in the prefix as a user or an administrator makes them: links
-# in drive_c (C:\stashrun-e2e-links\...) and a drive letter mapped onto drive_c, as subst makes
-# one. Taken away again at the end, whatever happens.
-PREFIX=$(realpath "$WINEPREFIX")
-LINKS="$PREFIX/drive_c/stashrun-e2e-links"
+# in drive_c (link_folder: LINKS/NAME, named LINKS_WIN\NAME) and drive letters mapped as subst
+# maps one (map_drive). Taken away again at the end, whatever happens.
 LINKS_WIN='C:\stashrun-e2e-links'
-# A second free letter is a data drive: a folder of the scratch tree as the root of a drive.
-ALIAS_DRIVE="" DATA_DRIVE=""
-for letter in w v u t s r q p; do
-    [ -e "$PREFIX/dosdevices/$letter:" ] && continue
-    if [ -z "$ALIAS_DRIVE" ]; then ALIAS_DRIVE=$letter; else DATA_DRIVE=$letter && break; fi
-done
-remove_aliases() {
-    rm -rf "$LINKS"
-    [ -z "$ALIAS_DRIVE" ] || rm -f "$PREFIX/dosdevices/$ALIAS_DRIVE:"
-    [ -z "$DATA_DRIVE" ] || rm -f "$PREFIX/dosdevices/$DATA_DRIVE:"
+MAPPED_DRIVES=()
+link_folder() { # NAME TARGET (a Unix path, absolute or relative to LINKS)
+    mkdir -p "$LINKS"
+    ln -sfn "$2" "$LINKS/$1"
 }
-mkdir -p "$LINKS"
-ln -sfn ../windows "$LINKS/winlink"
-ln -sfn ../windows/system32 "$LINKS/sys32link"
-ln -sfn .. "$LINKS/rootlink" # the system drive's root by another name
-ln -sfn "$(realpath "$WORK")" "$LINKS/datalink" # an ordinary folder by another name
-ODD_LINK='data & more (2)'                     # one that cmd.exe would read as commands
-ln -sfn "$(realpath "$WORK")" "$LINKS/$ODD_LINK"
-[ -z "$ALIAS_DRIVE" ] || ln -sfn ../drive_c "$PREFIX/dosdevices/$ALIAS_DRIVE:"
-DATA_ROOT="$SCRATCH/Data Drive"
-mkdir -p "$DATA_ROOT"
-cp "$WORK/exl.log" "$DATA_ROOT/"
-[ -z "$DATA_DRIVE" ] || ln -sfn "$(realpath "$DATA_ROOT")" "$PREFIX/dosdevices/$DATA_DRIVE:"
+# The first free letter of w to p, mapped onto TARGET (a Unix path, absolute or relative to
+# the prefix's dosdevices), goes to VARIABLE; empty when none is free.
+map_drive() { # VARIABLE TARGET
+    local letter
+    printf -v "$1" '%s' ""
+    for letter in w v u t s r q p; do
+        [ ! -e "$PREFIX/dosdevices/$letter:" ] || continue
+        ln -sfn "$2" "$PREFIX/dosdevices/$letter:"
+        MAPPED_DRIVES+=("$letter")
+        printf -v "$1" '%s' "$letter"
+        return 0
+    done
+}
+remove_folder_names() {
+    local letter
+    rm -rf "$LINKS"
+    for letter in "${MAPPED_DRIVES[@]}"; do
+        rm -f "$PREFIX/dosdevices/$letter:"
+    done
+    MAPPED_DRIVES=()
+}
+
 # A stand-in lingers while the file archiver-hold lies next to it (tests/stashrun/
 # standin_archiver.cpp): hold makes it, release takes it away, and with it the stand-ins of
 # that folder finish.
@@ -101,12 +111,6 @@ finishes_in() { local n; n=$(grep -cx finished "$1" 2>/dev/null); echo "${n:-0}"
 wait_for_starts() { # RECORD COUNT
     wait_until 60 at_least "$2" starts_in "$1"
 }
-cleanup() {
-    release "$ARCHIVER_DIR"
-    restore_keys
-    remove_aliases
-}
-trap cleanup EXIT
 
 # The command line the archiver must see, for one archiver, folder, date text and hour text.
 expected_line() { # ARCHIVER_WIN WORK_WIN DATE HOUR
@@ -201,8 +205,7 @@ registered() { check "archiver registered as $1" register_archiver "$1"; }
 # The end of each test: the keys and the prefix as they were before, and the verdict.
 finish_backup_test() {
     echo "registry after the test: as before"
-    trap - EXIT
-    cleanup
+    run_at_exit
     local i was is
     for i in "${!KEPT_KEYS[@]}"; do
         was=no is=no
@@ -213,5 +216,3 @@ finish_backup_test() {
     check "computer name as before" same "$(computer_name)" "$COMPUTER"
     checks_done
 }
-
-echo "computer name: $COMPUTER; work folder: $WORK_WIN"

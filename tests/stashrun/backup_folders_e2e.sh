@@ -10,6 +10,17 @@
 set -uo pipefail
 # shellcheck source=backup_e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/backup_e2e_common.sh"
+backup_test_setup "$@"
+NO_LIST="$SCRATCH/No List Here"
+# Other names of the folder to back up, one of them a name that cmd.exe would read as
+# commands, and a folder of the scratch tree as the root of a data drive.
+ODD_LINK='data & more (2)'
+link_folder datalink "$(realpath "$WORK")"
+link_folder "$ODD_LINK" "$(realpath "$WORK")"
+DATA_ROOT="$SCRATCH/Data Drive"
+mkdir -p "$DATA_ROOT"
+cp "$WORK/exl.log" "$DATA_ROOT/"
+map_drive DATA_DRIVE "$(realpath "$DATA_ROOT")"
 
 registered "$ARCHIVER_WIN"
 

@@ -10,6 +10,13 @@
 set -uo pipefail
 # shellcheck source=backup_e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/backup_e2e_common.sh"
+backup_test_setup "$@"
+# Folders whose names the Western code page cannot carry, one that it can, and names whose
+# look-alikes in that code page would change what the archiver is asked to do.
+NAMES=("Архив данных" "Αρχεία δεδομένων" "データ保管" "Notes 𝄞 💾" "ｗｏｒｋ" "q＂ -df ＂q"
+    "Dänische Größe")
+CYRILLIC_ARCHIVER="$SCRATCH/Архив программ/WinRAR.exe"
+learn_windows_paths "$CYRILLIC_ARCHIVER" "${NAMES[@]/#/$SCRATCH/names/}"
 
 # Wine's own way to take one library away from one program: an empty per-program
 # override. (WINEDLLOVERRIDES in the environment would reach the desktop process too, which
@@ -17,11 +24,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/backup_e2e_common.sh"
 OVERRIDES_KEY='HKCU\Software\Wine\AppDefaults\stashrun.exe'
 # Where GetComputerName reads the name under Wine.
 COMPUTER_KEY='HKLM\System\CurrentControlSet\Control\ComputerName\ActiveComputerName'
-keep_key "$OVERRIDES_KEY"
-keep_key "$COMPUTER_KEY"
+keep_test_key "$OVERRIDES_KEY"
+keep_test_key "$COMPUTER_KEY"
 
-# Folders whose names the Western code page cannot carry, one that it can, and names whose
-# look-alikes in that code page would change what the archiver is asked to do.
 registered "$ARCHIVER_WIN"
 for name in "${NAMES[@]}"; do
     echo "folder named $name"

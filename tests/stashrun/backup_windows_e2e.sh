@@ -10,6 +10,13 @@
 set -uo pipefail
 # shellcheck source=backup_e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/backup_e2e_common.sh"
+backup_test_setup "$@"
+# The Windows folder, the system folder and the system drive's root by other names: links,
+# and a drive letter mapped onto drive_c.
+link_folder winlink ../windows
+link_folder sys32link ../windows/system32
+link_folder rootlink ..
+map_drive ALIAS_DRIVE ../drive_c
 
 registered "$ARCHIVER_WIN"
 
