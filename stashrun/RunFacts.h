@@ -58,8 +58,8 @@ enum class Claim {
                    // another account, whose event this run may not open, ERROR_ACCESS_DENIED)
 };
 struct FolderClaim {
-    // Not read: the folder did not open, or its identity or the event could not be had (the
-    // error says why).
+    // Not read: the working folder could not be read or opened, or its identity or the event
+    // could not be had (the error says why, where there is one).
     Reading<Claim> state;
     UniqueHandle event; // for Taken
 };
@@ -104,7 +104,7 @@ struct RunFacts {
     Reading<std::wstring> windowsDir;       // of GetWindowsDirectoryW
     Reading<std::wstring> systemWindowsDir; // of GetSystemWindowsDirectoryW
     FolderClaim claim;                      // on the folder that workDirFinal names
-    Reading<ListFile> listFile;
+    Reading<ListFile> listFile;             // not read where workDirWide was not
 
     // One reading of the local clock: the date and the hour of the archive's name.
     SYSTEMTIME clock{};
