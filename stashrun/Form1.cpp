@@ -26,28 +26,43 @@ ExitStatus RunBackup(RunFacts& facts, const RunActions& actions) {
     RunDecision decision = DecideRun(facts);
     if (const StartArchiver* start = std::get_if<StartArchiver>(&decision)) {
         const DWORD error = actions.StartProcess(start->commandLine, facts.claim.event.get());
-        if (error == ERROR_SUCCESS)
+        if (error == ERROR_SUCCESS) {
+            actions.LogEvent(ExitStatus::ArchiverStarted,
+                             {start->folder.c_str(), start->archiveName.c_str(),
+                              start->archiverPath.c_str(), start->commandLine.c_str()});
             return ExitStatus::ArchiverStarted;
+        }
         decision = Failure{Cause::NotStarted, Subject::ArchiverPath, start->archiverPath, error};
     }
     const Failure& failure = std::get<Failure>(decision);
     facts.claim.event.reset();
+    const ExitStatus status = ExitStatusOf(failure);
+    const std::wstring text = ReportText(failure);
+    // The log first: a box that nobody dismisses must not keep the run from its record.
+    actions.LogEvent(status, {text.c_str()});
     if (ShowsFailureBox(facts.windowStationFlags))
-        actions.ShowReport(ReportText(failure).c_str());
-    return ExitStatusOf(failure);
+        actions.ShowReport(text.c_str());
+    return status;
 }
 
-void ReportUnexpectedFailure(const RunActions& actions,
-                             const Reading<DWORD>& windowStationFlags) noexcept {
-    if (!ShowsFailureBox(windowStationFlags))
-        return;
+ExitStatus ReportUnexpectedFailure(const RunActions& actions,
+                                   const Reading<DWORD>& windowStationFlags) noexcept {
+    const ExitStatus status = ExitStatusOf(Failure{Cause::Unexpected});
+    std::wstring text;
     try {
-        const std::wstring text =
-            ReportText(Failure{Cause::Unexpected, Subject::Folder, CurrentExceptionText()});
-        actions.ShowReport(text.c_str());
+        text = ReportText(Failure{Cause::Unexpected, Subject::Folder, CurrentExceptionText()});
     } catch (...) { // std::bad_alloc: not even the text could be made
-        actions.ShowReport(kFixedFailureText);
     }
+    const wchar_t* const report = text.empty() ? kFixedFailureText : text.c_str();
+    actions.LogEvent(status, {report});
+    if (ShowsFailureBox(windowStationFlags)) {
+        try {
+            actions.ShowReport(report);
+        } catch (...) { // showing it ran out of memory
+            actions.ShowReport(kFixedFailureText);
+        }
+    }
+    return status;
 }
 
 void Form1_Load() {

@@ -1,5 +1,6 @@
 #include "stashrun/RunActions.h"
 
+#include "stashrun/ApplicationLog.h"
 #include "stashrun/Handles.h"
 #include "stashrun/mdlAnsi.h"
 
@@ -85,9 +86,15 @@ void ErrorMessageBox(const wchar_t* text) {
     MessageBoxW(nullptr, text, L"stashrun", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
 }
 
+void ReportToTheApplicationLog(ExitStatus status,
+                               std::initializer_list<const wchar_t*> strings) noexcept {
+    ReportToApplicationLog(status, strings, RealEventLogCalls()); // unreported: nothing to do
+}
+
 } // namespace
 
 const RunActions& RealRunActions() noexcept {
-    static const RunActions actions{&StartMinimisedWithoutFocus, &ErrorMessageBox};
+    static const RunActions actions{&StartMinimisedWithoutFocus, &ErrorMessageBox,
+                                    &ReportToTheApplicationLog};
     return actions;
 }

@@ -26,13 +26,12 @@ std::wstring Quoted(const std::wstring& text) {
     return L"\"" + text + L"\"";
 }
 
-// "backup_2002_07_23 @ 08h by OFFICE1": no folder, no extension; the archiver adds ".rar".
+} // namespace
+
 std::wstring ArchiveName(const std::wstring& dateText, const std::wstring& hourText,
                          const std::wstring& computerName) {
     return L"backup_" + dateText + L" @ " + hourText + L"h by " + computerName;
 }
-
-} // namespace
 
 std::wstring DateText(const SYSTEMTIME& time) {
     return Digits(time.wYear, 4) + L"_" + Digits(time.wMonth, 2) + L"_" + Digits(time.wDay, 2);

@@ -17,6 +17,11 @@ inline constexpr wchar_t kExclusionList[] = L"exl.log";
 // "hh" of a clock reading: the hour of the 24-hour clock, 00 to 23.
 [[nodiscard]] std::wstring HourText(const SYSTEMTIME& time);
 
+// "backup_2002_07_23 @ 08h by OFFICE1", from the clock's texts and the computer's name: no
+// folder, no extension (the archiver adds ".rar").
+[[nodiscard]] std::wstring ArchiveName(const std::wstring& dateText, const std::wstring& hourText,
+                                       const std::wstring& computerName);
+
 // The registered value as a path to put between quotes: blanks (spaces, tabs) around it go
 // first, then one pair of surrounding double quotes ("C:\Program Files\WinRAR\WinRAR.exe",
 // as installers often write it), so that the command line never holds doubled quotes.

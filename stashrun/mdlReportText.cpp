@@ -129,120 +129,197 @@ Report RefusedArchiver(std::wstring failed, const std::wstring& path, std::wstri
                          L"\nto the full path of WinRAR.exe");
 }
 
-Report ReportOf(const Failure& failure) {
-    const SubjectWords words = WordsFor(failure.subject);
-    const std::wstring the = std::wstring(L"the ") + words.what;
-    const std::wstring& name = failure.name;
-    switch (failure.cause) {
-    case Cause::NotRegistered:
-        return Explained(
-            L"WinRAR is not registered on this computer.",
-            L"stashrun looks for the archiver in the default value of the registry key\n" +
-                ArchiverKey() + L"\nand found no path there.",
-            L"Install WinRAR (its setup writes that value), or set the value to the full "
-            L"path of WinRAR.exe");
-    case Cause::NotPlainPath:
-        return Explained(
-            L"WinRAR is registered, but not as a plain path.",
-            L"The default value of the registry key\n" + ArchiverKey() + L"\nis of type " +
-                RegTypeName(failure.code) +
-                L". stashrun takes the archiver's path only from a string value (REG_SZ) that "
-                L"holds the path itself, without variables such as %ProgramFiles%.",
-            L"Set the value as a string (REG_SZ) to the full path of WinRAR.exe");
-    case Cause::NotFullPath:
-        return RefusedArchiver(
-            L"the registered archiver path is not a full path.", name,
-            L"stashrun starts the archiver only by a full path, with its drive or network share "
-            L"(such as C:\\Program Files\\WinRAR\\WinRAR.exe): Windows would look for any other "
-            L"name first in stashrun's own folder and in the folder being backed up, where any "
-            L"file may lie.");
-    case Cause::BatchFile:
-        return RefusedArchiver(
-            L"the registered archiver is a batch file, not a program.", name,
-            L"Windows would run it through cmd.exe, which replaces %...% in the command line (a "
-            L"folder named %PATH% would become the search path). The archiver must be a "
-            L"program.");
-    case Cause::ArchiverIsThisProgram:
-        return RefusedArchiver(L"the registered archiver is stashrun itself.", name,
-                               L"Each run would start the next, without end.");
-    case Cause::NotStarted:
-        return Reported(
-            AboutName(L"the archiver could not be started.", kRegistryNamesIt, name, L"",
-                      L"Check that WinRAR is installed at that path, or correct the default "
-                      L"value of the registry key\n" +
-                          ArchiverKey()),
-            failure.code);
-    case Cause::SystemInfoUnavailable:
-        return Explained(
-            L"the computer's name, which goes into the archive's name, could not be read.",
-            L"Reading the system information needs the Windows library Shlwapi.dll with its "
-            L"function DllGetVersion, and it is missing or damaged.",
-            L"Repair the Windows installation so that Shlwapi.dll is present in the system "
-            L"folder");
-    case Cause::NotRead:
-        return Reported(Explained(the + L" could not be read.", L"", words.notReadAdvice),
-                        failure.code);
-    case Cause::NotReadThroughAnsi:
-        return AboutName(the + L" could not be read in the form that is handed to WinRAR (the "
-                               L"ANSI call gives nothing).",
-                         kItIs, name, L"", words.ansiAdvice);
-    case Cause::NameNotExact:
-        return AboutName(
-            the + L" cannot be handed to WinRAR exactly.", kItIs, name,
-            L"This version of Windows passes names to programs in its ANSI code page, which "
-            L"lacks some of these characters: WinRAR would be handed another name.",
-            L"Use a name of characters that the code page holds, or run stashrun on Windows "
-            L"10 version 1903 or later, which passes every name in UTF-8");
-    case Cause::StrayQuote:
-        return AboutName(
-            L"a double quote in " + the + L" would split WinRAR's command line.", kItIs, name,
-            L"The command line puts each name between double quotes, so none of them may "
-            L"hold one of its own.",
-            failure.subject == Subject::ArchiverPath
-                ? L"Remove the double quote from the default value of the registry key\n" +
-                      ArchiverKey() + L"\n(one pair around the whole path is allowed)"
-                : L"Rename the folder");
-    case Cause::NotAFileName:
-        return AboutName(
-            L"the computer's name cannot stand in the archive's name.", kItIs, name,
-            L"It holds a character that no file name may hold (\\ / : * ? \" < > |), and "
-            L"WinRAR would be handed another name or command line.",
-            L"Rename the computer");
-    case Cause::NoExclusionList:
-        return Explained(L"there is no exl.log in\n" + name, kNoListNoRun, kWhatToList);
-    case Cause::ExclusionListIsFolder:
-        return Explained(L"exl.log in\n" + name + L"\nis a folder, not a file.", kNoListNoRun,
-                         std::wstring(L"Rename that folder. ") + kWhatToList);
-    case Cause::ExclusionListRefused:
-        return Reported(Explained(L"exl.log in\n" + name + L"\ncannot be opened for reading.",
-                                  kNoListNoRun,
-                                  L"Let the user who runs stashrun read exl.log, or close the "
-                                  L"program that locks it"),
-                        failure.code);
-    case Cause::WindowsFolder:
-        return Explained(L"stashrun was started in\n" + name +
-                             L"\nwhich is the Windows folder, a folder inside it, or a folder "
-                             L"that holds it (such as the root of the system drive).",
-                         L"stashrun never backs up Windows itself.",
-                         L"Start stashrun in the folder to back up (a scheduled task whose "
-                         L"\"Start in\" is empty starts in the system folder: set \"Start in\" "
-                         L"to that folder)");
-    case Cause::BackupUnderWay:
-        return Explained(
-            L"a backup of\n" + name + L"\nis still being made.",
-            L"An archiver that an earlier run of stashrun started for this folder has not "
-            L"finished yet; a second one would write into the same archive.",
-            L"Wait until it has finished (a scheduled task should repeat no more often than "
-            L"a backup takes)");
-    case Cause::Unexpected:
-        break;
-    }
+// One report per cause, each from the failure's name, code and subject.
+
+Report NotRegistered(const Failure&) {
+    return Explained(L"WinRAR is not registered on this computer.",
+                     L"stashrun looks for the archiver in the default value of the registry key\n" +
+                         ArchiverKey() + L"\nand found no path there.",
+                     L"Install WinRAR (its setup writes that value), or set the value to the full "
+                     L"path of WinRAR.exe");
+}
+
+Report NotPlainPath(const Failure& failure) {
+    return Explained(
+        L"WinRAR is registered, but not as a plain path.",
+        L"The default value of the registry key\n" + ArchiverKey() + L"\nis of type " +
+            RegTypeName(failure.code) +
+            L". stashrun takes the archiver's path only from a string value (REG_SZ) that "
+            L"holds the path itself, without variables such as %ProgramFiles%.",
+        L"Set the value as a string (REG_SZ) to the full path of WinRAR.exe");
+}
+
+Report NotFullPath(const Failure& failure) {
+    return RefusedArchiver(
+        L"the registered archiver path is not a full path.", failure.name,
+        L"stashrun starts the archiver only by a full path, with its drive or network share "
+        L"(such as C:\\Program Files\\WinRAR\\WinRAR.exe): Windows would look for any other "
+        L"name first in stashrun's own folder and in the folder being backed up, where any "
+        L"file may lie.");
+}
+
+Report BatchFile(const Failure& failure) {
+    return RefusedArchiver(
+        L"the registered archiver is a batch file, not a program.", failure.name,
+        L"Windows would run it through cmd.exe, which replaces %...% in the command line (a "
+        L"folder named %PATH% would become the search path). The archiver must be a "
+        L"program.");
+}
+
+Report ArchiverIsThisProgram(const Failure& failure) {
+    return RefusedArchiver(L"the registered archiver is stashrun itself.", failure.name,
+                           L"Each run would start the next, without end.");
+}
+
+Report NotStarted(const Failure& failure) {
+    return Reported(AboutName(L"the archiver could not be started.", kRegistryNamesIt, failure.name,
+                              L"",
+                              L"Check that WinRAR is installed at that path, or correct the "
+                              L"default value of the registry key\n" +
+                                  ArchiverKey()),
+                    failure.code);
+}
+
+Report SystemInfoUnavailable(const Failure&) {
+    return Explained(
+        L"the computer's name, which goes into the archive's name, could not be read.",
+        L"Reading the system information needs the Windows library Shlwapi.dll with its "
+        L"function DllGetVersion, and it is missing or damaged.",
+        L"Repair the Windows installation so that Shlwapi.dll is present in the system "
+        L"folder");
+}
+
+// "the folder to back up" and so on: the subject as a report's sentence names it.
+std::wstring The(Subject subject) {
+    return std::wstring(L"the ") + WordsFor(subject).what;
+}
+
+Report NotRead(const Failure& failure) {
+    return Reported(Explained(The(failure.subject) + L" could not be read.", L"",
+                              WordsFor(failure.subject).notReadAdvice),
+                    failure.code);
+}
+
+Report NotReadThroughAnsi(const Failure& failure) {
+    return AboutName(The(failure.subject) + L" could not be read in the form that is handed to "
+                                            L"WinRAR (the ANSI call gives nothing).",
+                     kItIs, failure.name, L"", WordsFor(failure.subject).ansiAdvice);
+}
+
+Report NameNotExact(const Failure& failure) {
+    return AboutName(
+        The(failure.subject) + L" cannot be handed to WinRAR exactly.", kItIs, failure.name,
+        L"This version of Windows passes names to programs in its ANSI code page, which "
+        L"lacks some of these characters: WinRAR would be handed another name.",
+        L"Use a name of characters that the code page holds, or run stashrun on Windows "
+        L"10 version 1903 or later, which passes every name in UTF-8");
+}
+
+Report StrayQuote(const Failure& failure) {
+    return AboutName(L"a double quote in " + The(failure.subject) +
+                         L" would split WinRAR's command line.",
+                     kItIs, failure.name,
+                     L"The command line puts each name between double quotes, so none of them "
+                     L"may hold one of its own.",
+                     failure.subject == Subject::ArchiverPath
+                         ? L"Remove the double quote from the default value of the registry "
+                           L"key\n" +
+                               ArchiverKey() + L"\n(one pair around the whole path is allowed)"
+                         : L"Rename the folder");
+}
+
+Report NotAFileName(const Failure& failure) {
+    return AboutName(L"the computer's name cannot stand in the archive's name.", kItIs,
+                     failure.name,
+                     L"It holds a character that no file name may hold (\\ / : * ? \" < > |), "
+                     L"and WinRAR would be handed another name or command line.",
+                     L"Rename the computer");
+}
+
+Report NoExclusionList(const Failure& failure) {
+    return Explained(L"there is no exl.log in\n" + failure.name, kNoListNoRun, kWhatToList);
+}
+
+Report ExclusionListIsFolder(const Failure& failure) {
+    return Explained(L"exl.log in\n" + failure.name + L"\nis a folder, not a file.", kNoListNoRun,
+                     std::wstring(L"Rename that folder. ") + kWhatToList);
+}
+
+Report ExclusionListRefused(const Failure& failure) {
+    return Reported(Explained(L"exl.log in\n" + failure.name + L"\ncannot be opened for reading.",
+                              kNoListNoRun,
+                              L"Let the user who runs stashrun read exl.log, or close the "
+                              L"program that locks it"),
+                    failure.code);
+}
+
+Report WindowsFolder(const Failure& failure) {
+    return Explained(L"stashrun was started in\n" + failure.name +
+                         L"\nwhich is the Windows folder, a folder inside it, or a folder "
+                         L"that holds it (such as the root of the system drive).",
+                     L"stashrun never backs up Windows itself.",
+                     L"Start stashrun in the folder to back up (a scheduled task whose "
+                     L"\"Start in\" is empty starts in the system folder: set \"Start in\" "
+                     L"to that folder)");
+}
+
+Report BackupUnderWay(const Failure& failure) {
+    return Explained(L"a backup of\n" + failure.name + L"\nis still being made.",
+                     L"An archiver that an earlier run of stashrun started for this folder has "
+                     L"not finished yet; a second one would write into the same archive.",
+                     L"Wait until it has finished (a scheduled task should repeat no more often "
+                     L"than a backup takes)");
+}
+
+Report Unexpected(const Failure& failure) {
     // The advice is the whole last paragraph: starting again is the advice itself.
-    Report report = Explained(L"the run stopped on an unexpected error:\n" + name, L"",
+    Report report = Explained(L"the run stopped on an unexpected error:\n" + failure.name, L"",
                               L"Start stashrun again; if this message comes back, pass its text "
                               L"on to whoever looks after this computer.");
     report.thenStartAgain = false;
     return report;
+}
+
+Report ReportOf(const Failure& failure) {
+    switch (failure.cause) {
+    case Cause::NotRegistered:
+        return NotRegistered(failure);
+    case Cause::NotPlainPath:
+        return NotPlainPath(failure);
+    case Cause::NotFullPath:
+        return NotFullPath(failure);
+    case Cause::BatchFile:
+        return BatchFile(failure);
+    case Cause::ArchiverIsThisProgram:
+        return ArchiverIsThisProgram(failure);
+    case Cause::NotStarted:
+        return NotStarted(failure);
+    case Cause::SystemInfoUnavailable:
+        return SystemInfoUnavailable(failure);
+    case Cause::NotRead:
+        return NotRead(failure);
+    case Cause::NotReadThroughAnsi:
+        return NotReadThroughAnsi(failure);
+    case Cause::NameNotExact:
+        return NameNotExact(failure);
+    case Cause::StrayQuote:
+        return StrayQuote(failure);
+    case Cause::NotAFileName:
+        return NotAFileName(failure);
+    case Cause::NoExclusionList:
+        return NoExclusionList(failure);
+    case Cause::ExclusionListIsFolder:
+        return ExclusionListIsFolder(failure);
+    case Cause::ExclusionListRefused:
+        return ExclusionListRefused(failure);
+    case Cause::WindowsFolder:
+        return WindowsFolder(failure);
+    case Cause::BackupUnderWay:
+        return BackupUnderWay(failure);
+    case Cause::Unexpected:
+        break;
+    }
+    return Unexpected(failure);
 }
 
 } // namespace

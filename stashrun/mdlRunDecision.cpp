@@ -157,9 +157,12 @@ RunDecision DecideRun(const RunFacts& facts) {
     // The names each checked above to be the same in both forms (RunFacts.h), none with a
     // quote of its own.
     const std::wstring& path = std::get<std::wstring>(archiverPath);
-    return StartArchiver{path, ComposeCommandLine(path, std::get<std::wstring>(folder),
-                                                  DateText(facts.clock), HourText(facts.clock),
-                                                  std::get<std::wstring>(computer))};
+    const std::wstring& workDir = std::get<std::wstring>(folder);
+    const std::wstring& computerName = std::get<std::wstring>(computer);
+    const std::wstring date = DateText(facts.clock);
+    const std::wstring hour = HourText(facts.clock);
+    return StartArchiver{path, workDir, ArchiveName(date, hour, computerName),
+                         ComposeCommandLine(path, workDir, date, hour, computerName)};
 }
 
 ExitStatus ExitStatusOf(const Failure& failure) noexcept {
@@ -191,7 +194,7 @@ ExitStatus ExitStatusOf(const Failure& failure) noexcept {
     case Cause::Unexpected:
         break;
     }
-    return ExitStatus::Unexpected;
+    return ExitStatus::FactNotRead;
 }
 
 bool ShowsFailureBox(const Reading<DWORD>& windowStationFlags) noexcept {

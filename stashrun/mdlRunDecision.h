@@ -16,6 +16,8 @@
 // Start the archiver with this line.
 struct StartArchiver {
     std::wstring archiverPath; // as the report of a failed start names it
+    std::wstring folder;       // the working folder, as the run saw it
+    std::wstring archiveName;  // the archive's name, as the line gives it
     std::wstring commandLine;
 };
 

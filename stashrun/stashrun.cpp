@@ -11,7 +11,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         Form1_Load();
     } catch (...) {
-        ReportUnexpectedFailure(RealRunActions(), WindowStationFlags());
+        return static_cast<int>(ReportUnexpectedFailure(RealRunActions(), WindowStationFlags()));
     }
-    return static_cast<int>(ExitStatus::Unexpected);
 }

@@ -3,6 +3,7 @@
 // (the ones CMake configured them from). Built with the paths of both programs and the
 // project's version and descriptions as definitions.
 #include "tests/Handles.h"
+#include "tests/WindowsPath.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -24,19 +25,6 @@ const ShippedProgram kPrograms[] = {
 
 // The project's version as Windows writes it: four numbers.
 const std::wstring kVersion = std::wstring(PROJECT_VERSION_TEXT) + L".0";
-
-// A Unix path of the cross build is the same file on Wine's drive Z:.
-std::wstring WindowsPath(std::wstring path) {
-    if (path.empty() || path[0] != L'/') {
-        return path;
-    }
-    for (wchar_t& c : path) {
-        if (c == L'/') {
-            c = L'\\';
-        }
-    }
-    return L"Z:" + path;
-}
 
 std::vector<BYTE> VersionResource(const std::wstring& path) {
     const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);

@@ -2,6 +2,7 @@
 // set of facts, and which failure, status and report each odd fact gives. Then the last
 // step over substitute actions: what is started, and when the report shows a box.
 
+#include "stashrun/ApplicationLog.h"
 #include "stashrun/Form1.h"
 #include "stashrun/mdlCommandLine.h"
 #include "stashrun/mdlReportText.h"
@@ -186,12 +187,12 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
          {L"not registered"}},
         {"a value the W call cannot read",
          [](RunFacts& f) { f.archiverWide = FailedWith<RegistryValue>(ERROR_ACCESS_DENIED); },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"archiver's registry value could not be read", SystemErrorText(ERROR_ACCESS_DENIED)},
          {}},
         {"a value that only the ANSI call cannot read",
          [](RunFacts& f) { f.archiverAnsi = kUnread; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"archiver's path could not be read", kArchiver},
          {L"not registered", L"code page"}},
         {"one opening quote and no closing one: the stray-quote report",
@@ -262,29 +263,29 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
          {}},
         {"working folder unreadable",
          [](RunFacts& f) { f.workDirWide = FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND); },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"folder to back up could not be read", SystemErrorText(ERROR_FILE_NOT_FOUND)},
          {L"code page"}},
         {"working folder unreadable through the ANSI call only",
          [](RunFacts& f) { f.workDirAnsi = FailedWith<std::wstring>(ERROR_INSUFFICIENT_BUFFER); },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"folder to back up could not be read", kWorkDir},
          {L"lacks some"}},
         {"computer name that neither call can read: never an archive named \"by \"",
          [](RunFacts& f) {
              NameComputer(f, kUnread, FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND));
          },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"computer's name could not be read", SystemErrorText(ERROR_FILE_NOT_FOUND)},
          {L"code page"}},
         {"computer name that the W call gives empty",
          [](RunFacts& f) { NameComputer(f, kUnread, ReadAs<std::wstring>(L"")); },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"computer's name could not be read"},
          {}},
         {"computer name that only the ANSI call cannot read (16 letters)",
          [](RunFacts& f) { NameComputer(f, kUnread, ReadAs<std::wstring>(L"SIXTEENLETTERSPC")); },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"computer's name could not be read", L"\nSIXTEENLETTERSPC\n", L"15 characters"},
          {L"lacks some"}},
         {"computer name ending in a backslash, which would escape the closing quote",
@@ -351,47 +352,47 @@ TEST(DecideRun, StartsNothingOnAFactThatWasNeverRead) {
          {}},
         {"the archiver's value",
          [](RunFacts& f) { f.archiverWide = RunFacts{}.archiverWide; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"archiver's registry value " + notRead},
          {}},
         {"the archiver's path through the ANSI call",
          [](RunFacts& f) { f.archiverAnsi = RunFacts{}.archiverAnsi; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"archiver's path " + notRead},
          {}},
         {"the working folder",
          [](RunFacts& f) { f.workDirWide = RunFacts{}.workDirWide; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"folder to back up " + notRead},
          {}},
         {"the working folder through the ANSI call",
          [](RunFacts& f) { f.workDirAnsi = RunFacts{}.workDirAnsi; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"folder to back up " + notRead},
          {}},
         {"the computer's name",
          [](RunFacts& f) { f.computerWide = RunFacts{}.computerWide; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"computer's name " + notRead},
          {}},
         {"the computer's name through the ANSI call",
          [](RunFacts& f) { f.systemInfo = ReadAs(SystemInfoFacts{}); },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"computer's name " + notRead},
          {}},
         {"the working folder's final path",
          [](RunFacts& f) { f.workDirFinal = RunFacts{}.workDirFinal; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"final path of the folder to back up " + notRead},
          {}},
         {"the Windows folder",
          [](RunFacts& f) { f.windowsDir = RunFacts{}.windowsDir; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"Windows folder " + notRead},
          {}},
         {"the system's Windows folder",
          [](RunFacts& f) { f.systemWindowsDir = RunFacts{}.systemWindowsDir; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"Windows folder " + notRead},
          {}},
         {"the exclusion list",
@@ -401,7 +402,7 @@ TEST(DecideRun, StartsNothingOnAFactThatWasNeverRead) {
          {}},
         {"the folder's claim",
          [](RunFacts& f) { f.claim.state = RunFacts{}.claim.state; },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"identity of the folder to back up " + notRead},
          {}},
     });
@@ -489,7 +490,7 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
              WorkIn(f, L"C:\\links\\winlink\\", L"");
              f.workDirFinal = FailedWith<std::wstring>(ERROR_ACCESS_DENIED);
          },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"final path of the folder to back up could not be read",
           SystemErrorText(ERROR_ACCESS_DENIED)},
          {windowsText}},
@@ -497,7 +498,7 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
          [](RunFacts& f) {
              f.systemWindowsDir = FailedWith<std::wstring>(ERROR_NOT_ENOUGH_MEMORY);
          },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"Windows folder could not be read"},
          {}},
     });
@@ -568,21 +569,36 @@ TEST(DecideRun, StartsNothingWhileABackupOfTheFolderIsUnderWay) {
          {L"still being made"}},
         {"the claim could not be made",
          [](RunFacts& f) { f.claim.state = FailedWith<Claim>(ERROR_INVALID_HANDLE); },
-         ExitStatus::Unexpected,
+         ExitStatus::FactNotRead,
          {L"identity of the folder to back up could not be read",
           SystemErrorText(ERROR_INVALID_HANDLE)},
          {L"still being made"}},
     });
 }
 
-// The last step over substitute actions: what it starts and what it shows.
+// The last step over substitute actions: what it starts, reports to the log and shows.
+struct Event {
+    ExitStatus status;
+    std::vector<std::wstring> strings;
+};
 struct Seen {
     std::vector<std::wstring> started;
     std::vector<HANDLE> inherited;
     std::vector<std::wstring> shown;
+    std::vector<Event> events;
+    size_t eventsWhenShown = 0; // how many events had been reported when the last box came
     DWORD startError = ERROR_SUCCESS;
 };
 Seen seen;
+
+void RecordShown(const wchar_t* text) {
+    seen.shown.emplace_back(text);
+    seen.eventsWhenShown = seen.events.size();
+}
+
+void RecordEvent(ExitStatus status, std::initializer_list<const wchar_t*> strings) noexcept {
+    seen.events.push_back({status, {strings.begin(), strings.end()}});
+}
 
 RunActions Recording() {
     seen = Seen{};
@@ -591,7 +607,7 @@ RunActions Recording() {
                           seen.inherited.push_back(inherited);
                           return seen.startError;
                       },
-                      [](const wchar_t* text) { seen.shown.emplace_back(text); }};
+                      &RecordShown, &RecordEvent};
 }
 
 // A real event standing for the folder's claim, so that a test can see when it is given up.
@@ -616,6 +632,113 @@ TEST(RunBackup, StartsTheDecidedLineOnceHandingOnTheClaimAndShowsNothing) {
     EXPECT_EQ(seen.inherited, std::vector<HANDLE>{facts.claim.event.get()});
     EXPECT_TRUE(seen.shown.empty());
     EXPECT_TRUE(ClaimExists()) << "the run keeps its claim until the process ends";
+    ASSERT_EQ(seen.events.size(), 1u);
+    EXPECT_EQ(seen.events[0].status, ExitStatus::ArchiverStarted);
+    const std::vector<std::wstring> strings{kWorkDir, L"backup_2002_07_23 @ 08h by OFFICE1",
+                                            kArchiver, kExpectedLine};
+    EXPECT_EQ(seen.events[0].strings, strings) << "the folder, archive, archiver and line";
+}
+
+TEST(RunBackup, ReportsOneEventWithTheReportsWordsBeforeAnyBox) {
+    const struct {
+        const char* name;
+        Change change;
+        DWORD startError;
+        ExitStatus status;
+        size_t boxes;
+        const wchar_t* reportBegins;
+    } cases[] = {
+        {"refused, with a box", [](RunFacts& f) { f.listFile = ReadAs(ListFile::Missing); },
+         ERROR_SUCCESS, ExitStatus::NoExclusionList, 1,
+         L"No backup was made: there is no exl.log in\nD:\\My Data\\\n"},
+        {"refused where nobody can see a box",
+         [](RunFacts& f) {
+             f.listFile = ReadAs(ListFile::Missing);
+             f.windowStationFlags = ReadAs<DWORD>(0);
+         },
+         ERROR_SUCCESS, ExitStatus::NoExclusionList, 0,
+         L"No backup was made: there is no exl.log in\nD:\\My Data\\\n"},
+        {"a backup still being made",
+         [](RunFacts& f) { f.claim.state = ReadAs(Claim::HeldElsewhere); }, ERROR_SUCCESS,
+         ExitStatus::BackupUnderWay, 1, L"No backup was made: a backup of\nD:\\My Data\\\n"},
+        {"the start failed", [](RunFacts&) {}, ERROR_FILE_NOT_FOUND, ExitStatus::ArchiverNotStarted,
+         1, L"No backup was made: the archiver could not be started."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunActions actions = Recording();
+        seen.startError = c.startError;
+        RunFacts facts = GoodFacts();
+        c.change(facts);
+        EXPECT_EQ(RunBackup(facts, actions), c.status);
+        ASSERT_EQ(seen.events.size(), 1u);
+        EXPECT_EQ(seen.events[0].status, c.status);
+        ASSERT_EQ(seen.events[0].strings.size(), 1u);
+        const std::wstring& report = seen.events[0].strings[0];
+        EXPECT_EQ(report.rfind(c.reportBegins, 0), 0u) << Narrow(report);
+        ASSERT_EQ(seen.shown.size(), c.boxes);
+        if (c.boxes == 1) {
+            EXPECT_EQ(seen.shown[0], report) << "the box's words";
+            EXPECT_EQ(seen.eventsWhenShown, 1u) << "reported before the box came";
+        }
+    }
+}
+
+// A run whose report to the log fails in either of its calls, as a run over the real
+// report makes them.
+HANDLE WINAPI RegisterNothing(LPCWSTR, LPCWSTR) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+}
+BOOL WINAPI ReportNothing(HANDLE, WORD, WORD, DWORD, PSID, WORD, DWORD, LPCWSTR*, LPVOID) {
+    SetLastError(ERROR_LOG_FILE_FULL);
+    return FALSE;
+}
+struct FailingCall {
+    const char* name;
+    EventLogCalls calls;
+};
+const FailingCall kFailingCalls[] = {
+    {"the source cannot be registered", {&RegisterNothing, &ReportEventW, &DeregisterEventSource}},
+    {"the event cannot be reported",
+     {&RegisterEventSourceW, &ReportNothing, &DeregisterEventSource}},
+};
+const EventLogCalls* failingCalls = nullptr;
+
+TEST(RunBackup, AReportThatFailsKeepsTheStatusAndAddsNoBox) {
+    const struct {
+        const char* name;
+        Change change;
+        ExitStatus status;
+        size_t boxes;
+    } runs[] = {
+        {"a started backup", [](RunFacts&) {}, ExitStatus::ArchiverStarted, 0},
+        {"a refusal with its box", [](RunFacts& f) { f.listFile = ReadAs(ListFile::Missing); },
+         ExitStatus::NoExclusionList, 1},
+        {"a refusal that nobody sees",
+         [](RunFacts& f) {
+             f.listFile = ReadAs(ListFile::Missing);
+             f.windowStationFlags = ReadAs<DWORD>(0);
+         },
+         ExitStatus::NoExclusionList, 0},
+    };
+    for (const FailingCall& failing : kFailingCalls) {
+        SCOPED_TRACE(failing.name);
+        failingCalls = &failing.calls;
+        for (const auto& run : runs) {
+            SCOPED_TRACE(run.name);
+            RunActions actions = Recording();
+            actions.LogEvent = [](ExitStatus status,
+                                  std::initializer_list<const wchar_t*> strings) noexcept {
+                EXPECT_FALSE(ReportToApplicationLog(status, strings, *failingCalls));
+            };
+            RunFacts facts = GoodFacts();
+            run.change(facts);
+            EXPECT_EQ(RunBackup(facts, actions), run.status);
+            EXPECT_EQ(seen.shown.size(), run.boxes);
+            EXPECT_EQ(seen.started.size(), run.status == ExitStatus::ArchiverStarted ? 1u : 0u);
+        }
+    }
 }
 
 TEST(RunBackup, GivesTheClaimUpBeforeItShowsAReport) {
@@ -678,7 +801,7 @@ void ReportThrown(const RunActions& actions, const Reading<DWORD>& flags) {
     try {
         throw std::runtime_error("the disk caught fire");
     } catch (...) {
-        ReportUnexpectedFailure(actions, flags);
+        EXPECT_EQ(ReportUnexpectedFailure(actions, flags), ExitStatus::FactNotRead);
     }
 }
 
@@ -688,6 +811,10 @@ TEST(ReportUnexpectedFailure, ShowsWhatTheExceptionSays) {
     ASSERT_EQ(seen.shown.size(), 1u);
     EXPECT_NE(seen.shown[0].find(L"the disk caught fire"), std::wstring::npos);
     EXPECT_NE(seen.shown[0].find(L"No backup was made"), std::wstring::npos);
+    ASSERT_EQ(seen.events.size(), 1u);
+    EXPECT_EQ(seen.events[0].status, ExitStatus::FactNotRead);
+    EXPECT_EQ(seen.events[0].strings, std::vector<std::wstring>{seen.shown[0]});
+    EXPECT_EQ(seen.eventsWhenShown, 1u) << "reported before the box came";
 }
 
 TEST(ReportUnexpectedFailure, ShowsTheFixedTextWhenTheReportCannotBeMade) {
@@ -701,13 +828,20 @@ TEST(ReportUnexpectedFailure, ShowsTheFixedTextWhenTheReportCannotBeMade) {
     ReportThrown(actions, ReadAs<DWORD>(WSF_VISIBLE));
     ASSERT_EQ(seen.shown.size(), 2u);
     EXPECT_EQ(seen.shown[1], kFixedFailureText);
+    EXPECT_EQ(seen.events.size(), 1u) << "one event, however many boxes";
 }
 
-TEST(ReportUnexpectedFailure, ShowsNothingWhereNobodyCanSeeIt) {
+TEST(ReportUnexpectedFailure, ShowsNothingWhereNobodyCanSeeItButReportsTheEvent) {
     const RunActions actions = Recording();
     ReportThrown(actions, ReadAs<DWORD>(0));
     ReportThrown(actions, FailedWith<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(seen.shown.empty());
+    ASSERT_EQ(seen.events.size(), 2u);
+    for (const Event& event : seen.events) {
+        EXPECT_EQ(event.status, ExitStatus::FactNotRead);
+        ASSERT_EQ(event.strings.size(), 1u);
+        EXPECT_NE(event.strings[0].find(L"the disk caught fire"), std::wstring::npos);
+    }
 }
 
 TEST(SystemErrorText, GivesTheSystemsTextWithTheCode) {
