@@ -155,12 +155,17 @@ run_ended_dismissing_boxes() { # PID
     return 1
 }
 
-# The exit statuses of stashrun.exe from their one source, stashrun/ExitStatus.h under ROOT:
-# "N<TAB>meaning" lines, the meaning being the quoted words of the comment above each status.
+# The exit statuses of stashrun.exe from their one table, stashrun/ExitStatusTable.h under
+# ROOT: a "NUMBER<TAB>NAME<TAB>EVENT TYPE<TAB>MEANING" line for each row
+# EXIT_STATUS(number, name, event type, "meaning"). A row that does not read so is printed as
+# it stands, a line without a tab, which no reader takes for a status.
+exit_status_table() { # ROOT
+    local row='^EXIT_STATUS( *\([0-9][0-9]*\), *\([A-Za-z]*\), *\([A-Za-z]*\), *"\([^"]*\)" *)$'
+    sed -n "/^EXIT_STATUS(/{ s/$row/\\1\t\\2\t\\3\t\\4/; p; }" "$1/stashrun/ExitStatusTable.h"
+}
+# "NUMBER<TAB>MEANING" lines, from the same table.
 exit_status_meanings() { # ROOT
-    awk 'match($0, /"[^"]*"/) && /^ *\/\// { meaning = substr($0, RSTART + 1, RLENGTH - 2) }
-         /^ *[A-Za-z]+ = [0-9]+,/ { sub(/,.*/, ""); sub(/.*= /, ""); print $0 "\t" meaning }' \
-        "$1/stashrun/ExitStatus.h"
+    exit_status_table "$1" | cut -f1,4
 }
 
 # --- the archiver's real engine ---------------------------------------------------------------

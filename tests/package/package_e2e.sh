@@ -26,7 +26,7 @@ cmp -s "$unpacked/stashrun.exe" "$built_stashrun" || fail "stashrun.exe is not t
 cmp -s "$unpacked/bitpanel.exe" "$built_bitpanel" || fail "bitpanel.exe is not this build's"
 # The READMEs are the repository's README.md and the build's README.txt (configured from
 # docs/package-readme.txt beside CPackConfig.cmake); that they describe stashrun's exit
-# statuses as stashrun/ExitStatus.h does is checked by tests/stashrun/exit_statuses.sh.
+# statuses as stashrun/ExitStatusTable.h does is checked by tests/stashrun/exit_statuses.sh.
 cmp -s "$unpacked/README.md" "$here/../../README.md" || fail "README.md is not the repository's"
 cmp -s "$unpacked/README.txt" "$(dirname "$cpack_config")/README.txt" ||
     fail "README.txt is not the one configured from docs/package-readme.txt"

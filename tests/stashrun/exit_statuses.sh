@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The exit statuses have one source, stashrun/ExitStatus.h: each status with its meaning in
-# double quotes in the comment above it (the demo script reads them from there). The README's
-# table and the package's README.txt must each describe exactly those statuses, each with its
-# meaning in its own entry and in no other entry. Run by CTest as
+# The exit statuses have one source, the table stashrun/ExitStatusTable.h: a row for each
+# status, with its name, the type of the event that a run ending with it reports, and its
+# meaning (the code, the build's message table, the demo script and this test read it). Every
+# row must read, and the README's table and the package's README.txt must each describe
+# exactly those statuses, each with its meaning in its own entry and in no other entry. Run
+# by CTest as
 #   exit_statuses.sh REPOSITORY_ROOT
 # Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail
@@ -10,7 +12,7 @@ ROOT=$1
 # shellcheck source=../../scripts/lib/checks.sh
 source "$ROOT/scripts/lib/checks.sh"
 # shellcheck source=../../scripts/lib/backup_helpers.sh
-source "$ROOT/scripts/lib/backup_helpers.sh" # exit_status_meanings
+source "$ROOT/scripts/lib/backup_helpers.sh" # exit_status_table, exit_status_meanings
 
 # "N<TAB>text" lines, one a status, with the text's backticks dropped and its blanks
 # collapsed, so that a meaning wrapped over two lines or set as code still reads as one.
@@ -29,17 +31,22 @@ package_entries() {
          n != "" { print n "\t" text; n = "" }
          END { if (n != "") print n "\t" text }' "$ROOT/docs/package-readme.txt" | tidy
 }
+TABLE=$(exit_status_table "$ROOT")
 SOURCE=$(exit_status_meanings "$ROOT")
 numbers() { cut -f1 | tr '\n' ' '; }
-check "ExitStatus.h gives every status a meaning" \
-    test -z "$(printf '%s\n' "$SOURCE" | awk -F'\t' '$2 == ""')"
+check "every row of ExitStatusTable.h reads: number, name, event type, meaning" \
+    same "$(printf '%s\n' "$TABLE" | awk -F'\t' 'NF != 4 || $1 !~ /^[0-9]+$/ || $2 == "" || $4 == ""')" ""
+check "the events are of the types Information, Warning and Error" \
+    same "$(printf '%s\n' "$TABLE" | cut -f3 | grep -vxE 'Information|Warning|Error')" ""
+check "one status reports an Information event: 0, the started backup" \
+    same "$(printf '%s\n' "$TABLE" | awk -F'\t' '$3 == "Information" { print $1 }')" 0
 echo "statuses: $(printf '%s\n' "$SOURCE" | numbers)"
 
 # Each document: the same numbers, and each entry holds its own status's meaning and no
 # other status's.
 check_document() { # NAME ENTRIES
     local name=$1 entries=$2 number meaning entry other
-    check "$name lists the statuses of ExitStatus.h" \
+    check "$name lists the statuses of ExitStatusTable.h" \
         same "$(printf '%s\n' "$entries" | numbers)" "$(printf '%s\n' "$SOURCE" | numbers)"
     while IFS=$'\t' read -r number meaning; do
         entry=$(printf '%s\n' "$entries" | awk -F'\t' -v n="$number" '$1 == n { print $2 }')

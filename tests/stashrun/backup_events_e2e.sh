@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# stashrun.exe end to end under Wine, against the stand-in archiver registered in the
+# prefix's HKLM application-path key: the one event that each run reports to the Application
+# log. Wine keeps no event log, but with WINEDEBUG's channels advapi (class fixme) and
+# eventlog on, each ReportEventW call prints its type and event number, and each of its
+# strings at the level of the event's type (err, warn or trace; cut when long, a backslash
+# doubled and a line break as \n). Those lines of each run's output are what is checked: a
+# started backup, a failing run with its box (reported before the box comes), a failing
+# unattended run, and a backup still under way. Run by CTest as
+#   backup_events_e2e.sh STASHRUN_EXE STANDIN_EXE HIDDEN_DESKTOP_RUNNER_EXE SCRATCH_DIR
+# (backup_e2e_common.sh says what it expects).
+# Not -e: every check runs and reports, and checks_done gives the verdict.
+set -uo pipefail
+# shellcheck source=backup_e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/backup_e2e_common.sh"
+
+EVENT_CHANNELS='-all,fixme+advapi,+eventlog'
+
+# The events that the Wine output LOG shows, one line each: "TYPE NUMBER" (ReportEventW's
+# wType and dwEventID, in decimal: type 4 Information, 2 Warning, 1 Error).
+events_in() { # LOG
+    local type number
+    sed -n 's/^.*:fixme:advapi:ReportEventW ([^,]*,0x\([0-9a-fA-F]*\),0x[0-9a-fA-F]*,0x\([0-9a-fA-F]*\),.*$/\1 \2/p' "$1" |
+        while read -r type number; do echo "$((16#$type)) $((16#$number))"; done
+}
+# The strings of the reports in LOG, one line each: "LEVEL<TAB>TEXT", the text as Wine
+# prints it (without its quotes and the "..." of a cut one).
+event_strings() { # LOG
+    sed -n 's/^.*:\(err\|warn\|trace\):eventlog:ReportEventW L"\(.*\)"\(\.\.\.\)\{0,1\}$/\1\t\2/p' "$1"
+}
+# TEXT as Wine's debug output prints a string (ASCII text): each backslash doubled, a line
+# break as \n, a double quote as \".
+printed() { # TEXT
+    local text=${1//\\/\\\\}
+    text=${text//$'\n'/\\n}
+    printf '%s\n' "${text//\"/\\\"}"
+}
+# Whether the run's one string in LOG, at LEVEL, begins with TEXT.
+string_begins() { # LOG LEVEL TEXT
+    local strings
+    strings=$(event_strings "$1")
+    [ "$(printf '%s\n' "$strings" | wc -l)" -eq 1 ] || return 1
+    case $strings in
+    "$2"$'\t'"$(printed "$3")"*) return 0 ;;
+    esac
+    echo "       its string: $strings"
+    return 1
+}
+LOGS="$SCRATCH/logs"
+mkdir -p "$LOGS"
+NO_LIST_WIN=$(windows_path_of "$NO_LIST")
+mkdir -p "$NO_LIST"
+NO_LIST_REPORT="No backup was made: there is no exl.log in
+$NO_LIST_WIN\\
+"
+
+registered "$ARCHIVER_WIN"
+
+echo "a started backup: one Information event, number 0, with the folder, archive, archiver and line"
+log="$LOGS/started.log"
+rm -f "$RECORD"
+WINEDEBUG=$EVENT_CHANNELS run_stashrun "$STASHRUN" "$WORK" 2>"$log"
+check "exit status 0, no box" same "$RUN_STATUS/$BOX_SEEN" "0/"
+check "everything the run started has ended" watch_wait
+check "one event: Information, number 0" same "$(events_in "$log")" "4 0"
+mapfile -t STRINGS < <(event_strings "$log")
+check "four strings, at the level of an Information event" \
+    same "$(printf '%s\n' "${STRINGS[@]}" | cut -f1 | sort -u)/${#STRINGS[@]}" "trace/4"
+check "the folder, as the run saw it" same "${STRINGS[0]#*$'\t'}" "$(printed "$WORK_WIN\\")"
+check "the archive's name" grep -qxE \
+    "backup_[0-9]{4}_[0-9]{2}_[0-9]{2} @ [0-9]{2}h by $COMPUTER" <<<"${STRINGS[1]#*$'\t'}"
+check "the archive the stand-in was asked for" \
+    grep -qF -- "\"${STRINGS[1]#*$'\t'}\"" <<<"$(record_field "$RECORD" commandline)"
+check "the archiver" same "${STRINGS[2]#*$'\t'}" "$(printed "$ARCHIVER_WIN")"
+LINE=${STRINGS[3]#*$'\t'} # as far as Wine prints it
+check "its command line" same "$LINE" \
+    "$(printed "$(record_field "$RECORD" commandline)" | cut -c1-${#LINE})"
+
+echo "a failing run with its box: one Error event with the box's words, before the box comes"
+log="$LOGS/box.log"
+box() { xdotool search --onlyvisible --name '^stashrun$' 2>/dev/null | head -n1; }
+box_up() { [ -n "$(box)" ]; }
+(cd "$NO_LIST" && WINEDEBUG=$EVENT_CHANNELS exec wine "$STASHRUN") >/dev/null 2>"$log" &
+pid=$!
+check "a message box captioned stashrun" wait_until 30 box_up
+check "the event was reported when the box came: Error, number 6" same "$(events_in "$log")" "1 6"
+check "its string: the report" string_begins "$log" err "$NO_LIST_REPORT"
+BOX=$(box)
+if [ -n "$BOX" ]; then
+    timeout 10 xdotool windowfocus --sync "$BOX" 2>/dev/null || true
+    xdotool key Return 2>/dev/null || true
+fi
+ended() { ! kill -0 "$1" 2>/dev/null; } # PID
+wait_until 30 ended "$pid" || kill -KILL "$pid" 2>/dev/null
+status=0
+wait "$pid" || status=$?
+check "exit status 6 once the box was dismissed" same "$status" 6
+check "still one event" same "$(events_in "$log" | wc -l)" 1
+
+echo "a failing unattended run: no box, one Error event"
+log="$LOGS/unseen.log"
+WINEDEBUG=$EVENT_CHANNELS run_unseen "$NO_LIST_WIN" 2>"$log"
+check "ended without a box, exit status 6" same "$RUN_STATUS" 6
+check "everything the run started has ended" watch_wait
+check "one event: Error, number 6" same "$(events_in "$log")" "1 6"
+check "its string: the report" string_begins "$log" err "$NO_LIST_REPORT"
+
+echo "a backup of the folder still being made: one Warning event, number 8"
+rm -f "$RECORD"
+hold "$ARCHIVER_DIR"
+run_stashrun "$STASHRUN" "$WORK"
+FIRST_RUN_ENDED=$WATCH_ENDED
+check "the first run: exit status 0" same "$RUN_STATUS" 0
+check "the first run's archiver started" wait_for_starts "$RECORD" 1
+for how in box unseen; do
+    log="$LOGS/under-way-$how.log"
+    if [ "$how" = box ]; then
+        WINEDEBUG=$EVENT_CHANNELS run_stashrun "$STASHRUN" "$WORK" 2>"$log"
+        check "with its box: exit status 8" same "$RUN_STATUS/${BOX_SEEN:+box}" 8/box
+    else
+        WINEDEBUG=$EVENT_CHANNELS run_unseen "$WORK_WIN" 2>"$log"
+        check "unattended: exit status 8" same "$RUN_STATUS" 8
+    fi
+    check "nothing left running" watch_wait
+    check "one event: Warning, number 8" same "$(events_in "$log")" "2 8"
+    check "its string: the report" string_begins "$log" warn \
+        "No backup was made: a backup of
+$WORK_WIN\\
+is still being made."
+done
+release "$ARCHIVER_DIR"
+check "the first archiver ended" watch_wait 60 "$FIRST_RUN_ENDED"
+
+finish_backup_test
