@@ -44,12 +44,21 @@ static int FinalPathOf(const wchar_t* path, wchar_t* finalPath) {
     return length > 0 && length < MAX_PATH;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
-    (void)instance;
-    (void)previous;
-    (void)commandLine;
-    (void)show;
+/* The run's event, as the launcher reports it: the started backup's four strings, or a
+   refusal's one, its report (a fixed text here, of a report's length). */
+typedef struct {
+    const wchar_t* strings[4];
+    WORD count;
+} FloorEvent;
 
+static const wchar_t kReport[] =
+    L"No backup was made: there is no exl.log in\nD:\\Data\\\n\nWinRAR does not run without its "
+    L"exclusion list.\n\nCreate exl.log there: it may be empty; list backup_*.rar in it, so that "
+    L"earlier backups are not packed again, then start stashrun again.";
+
+/* The run itself, up to its exit status; a started backup fills in its event's strings. */
+static int Backup(FloorEvent* event) {
+    static wchar_t archiveW[MAX_PATH], lineW[4 * MAX_PATH];
     char archiver[MAX_PATH] = "";
     HKEY key;
     if (RegOpenKeyA(HKEY_LOCAL_MACHINE,
@@ -202,13 +211,43 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
     startup.StartupInfo.wShowWindow = SW_SHOWMINNOACTIVE;
     startup.lpAttributeList = attributes;
+    /* The event's strings are made before the start, as the launcher makes them. */
+    static wchar_t folderEvent[MAX_PATH];
+    swprintf(folderEvent, MAX_PATH, L"%ls\\", folderW);
+    swprintf(archiveW, MAX_PATH, L"backup_%04u_%02u_%02u @ %02uh by %ls", now.wYear, now.wMonth,
+             now.wDay, now.wHour, computerW);
+    MultiByteToWideChar(CP_ACP, 0, line, -1, lineW, 4 * MAX_PATH);
     PROCESS_INFORMATION started;
     if (!CreateProcessA(NULL, line, NULL, NULL, TRUE, EXTENDED_STARTUPINFO_PRESENT, NULL, NULL,
                         &startup.StartupInfo, &started))
         return 4;
+    event->strings[0] = folderEvent;
+    event->strings[1] = archiveW;
+    event->strings[2] = archiverW;
+    event->strings[3] = lineW;
+    event->count = 4;
     DeleteProcThreadAttributeList(attributes);
     HeapFree(GetProcessHeap(), 0, attributes);
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     return 0;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    (void)instance;
+    (void)previous;
+    (void)commandLine;
+    (void)show;
+    FloorEvent event = {{kReport}, 1};
+    int status = Backup(&event);
+    /* One event to the Application log, its number the status. */
+    HANDLE source = RegisterEventSourceW(NULL, L"stashrun");
+    if (source != NULL) {
+        WORD type = status == 0   ? EVENTLOG_INFORMATION_TYPE
+                    : status == 8 ? EVENTLOG_WARNING_TYPE
+                                  : EVENTLOG_ERROR_TYPE;
+        ReportEventW(source, type, 0, (DWORD)status, NULL, event.count, 0, event.strings, NULL);
+        DeregisterEventSource(source);
+    }
+    return status;
 }
