@@ -23,12 +23,7 @@ starts() { starts_in "$RECORD"; }
 finishes() { finishes_in "$RECORD"; }
 
 echo "a second run while the first run's archiver still works: status 8, nothing started"
-rm -f "$RECORD"
-hold "$ARCHIVER_DIR"
-run_stashrun "$STASHRUN" "$WORK"
-FIRST_RUN_ENDED=$WATCH_ENDED
-check "the first run: exit status 0" same "$RUN_STATUS" 0
-check "the first run's archiver started" wait_for_starts "$RECORD" 1
+start_lingering_backup
 run_stashrun "$STASHRUN" "$WORK"
 check "the second run: a message box captioned stashrun" test -n "$BOX_SEEN"
 check "the second run: exit status 8" same "$RUN_STATUS" 8

@@ -202,6 +202,19 @@ expect_failure_unseen() { # STATUS [WINDOWS_DIR]
 
 registered() { check "archiver registered as $1" register_archiver "$1"; }
 
+# A backup in WORK whose stand-in lingers (held) and keeps the folder's claim: the run ends
+# with status 0 and the archiver has started. FIRST_RUN_ENDED is its watch, for watch_wait
+# once the stand-in is released.
+FIRST_RUN_ENDED=""
+start_lingering_backup() {
+    rm -f "$RECORD"
+    hold "$ARCHIVER_DIR"
+    run_stashrun "$STASHRUN" "$WORK"
+    FIRST_RUN_ENDED=$WATCH_ENDED
+    check "the first run: exit status 0" same "$RUN_STATUS" 0
+    check "the first run's archiver started" wait_for_starts "$RECORD" 1
+}
+
 # The end of each test: the keys and the prefix as they were before, and the verdict.
 finish_backup_test() {
     echo "registry after the test: as before"

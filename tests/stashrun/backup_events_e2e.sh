@@ -106,12 +106,7 @@ check "one event: Error, number 6" same "$(events_in "$log")" "1 6"
 check "its string: the report" string_begins "$log" err "$NO_LIST_REPORT"
 
 echo "a backup of the folder still being made: one Warning event, number 8"
-rm -f "$RECORD"
-hold "$ARCHIVER_DIR"
-run_stashrun "$STASHRUN" "$WORK"
-FIRST_RUN_ENDED=$WATCH_ENDED
-check "the first run: exit status 0" same "$RUN_STATUS" 0
-check "the first run's archiver started" wait_for_starts "$RECORD" 1
+start_lingering_backup
 for how in box unseen; do
     log="$LOGS/under-way-$how.log"
     if [ "$how" = box ]; then
