@@ -1,6 +1,7 @@
 # The release package, stashrun-bitpanel-<version>-win32.zip (cpack, or the build's target
 # "package"): both programs at its top, with README.txt (what each program is, stashrun's
-# exit statuses), the full README.md and stashrun's hourly task (stashrun-hourly-task.xml). Where the toolchain links the C++ runtime as DLLs,
+# exit statuses), the full README.md, stashrun's hourly task (stashrun-hourly-task.xml) and
+# the task that tells of a failed backup (stashrun-failure-task.xml). Where the toolchain links the C++ runtime as DLLs,
 # they go beside the programs, where Windows looks for them first.
 #
 # CPack installs the files into a staging folder and cmake/ReleaseZip.cmake makes the ZIP
@@ -15,9 +16,11 @@ endif()
 # Notepad of every Windows version shows a text with CR LF line ends.
 configure_file(${PROJECT_SOURCE_DIR}/docs/package-readme.txt ${CMAKE_BINARY_DIR}/README.txt
                @ONLY NEWLINE_STYLE CRLF)
-# The hourly task for the Task Scheduler, to edit and import (schtasks /create /xml).
+# The tasks for the Task Scheduler, to edit and import (schtasks /create /xml): the hourly
+# backup, and the warning of a failed one.
 install(FILES ${CMAKE_BINARY_DIR}/README.txt ${PROJECT_SOURCE_DIR}/README.md
-              ${PROJECT_SOURCE_DIR}/docs/stashrun-hourly-task.xml DESTINATION .)
+              ${PROJECT_SOURCE_DIR}/docs/stashrun-hourly-task.xml
+              ${PROJECT_SOURCE_DIR}/docs/stashrun-failure-task.xml DESTINATION .)
 
 # zip (Info-ZIP) writes the ZIP; osslsigncode signs the programs when the environment names a
 # certificate (STASHRUN_SIGN_PFX, read when the package is made, as the password is).

@@ -19,7 +19,8 @@ zip="$scratch/cpack/$name.zip"
 [ -f "$zip" ] || fail "no $name.zip"
 (cd "$scratch" && cmake -E tar xf "$zip")
 unpacked="$scratch/$name"
-for f in stashrun.exe bitpanel.exe README.txt README.md stashrun-hourly-task.xml; do
+for f in stashrun.exe bitpanel.exe README.txt README.md stashrun-hourly-task.xml \
+    stashrun-failure-task.xml; do
     [ -f "$unpacked/$f" ] || fail "the package has no $f"
 done
 cmp -s "$unpacked/stashrun.exe" "$built_stashrun" || fail "stashrun.exe is not this build's"
@@ -30,8 +31,10 @@ cmp -s "$unpacked/bitpanel.exe" "$built_bitpanel" || fail "bitpanel.exe is not t
 cmp -s "$unpacked/README.md" "$here/../../README.md" || fail "README.md is not the repository's"
 cmp -s "$unpacked/README.txt" "$(dirname "$cpack_config")/README.txt" ||
     fail "README.txt is not the one configured from docs/package-readme.txt"
-cmp -s "$unpacked/stashrun-hourly-task.xml" "$here/../../docs/stashrun-hourly-task.xml" ||
-    fail "stashrun-hourly-task.xml is not the repository's (tests/package/task_xml_test.sh reads it)"
+for f in stashrun-hourly-task.xml stashrun-failure-task.xml; do
+    cmp -s "$unpacked/$f" "$here/../../docs/$f" ||
+        fail "$f is not the repository's (tests/package/task_xml_test.sh reads it)"
+done
 echo "ok   $name.zip made and unpacked: $(cd "$unpacked" && ls | tr '\n' ' ')"
 
 run_unpacked_programs "$unpacked" "$standin" "$reader" "$scratch"

@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
-# The scheduled task that the package carries (docs/stashrun-hourly-task.xml), read back: a
+# The scheduled tasks that the package carries, read back. docs/stashrun-hourly-task.xml: a
 # well-formed task definition of the Task Scheduler's namespace whose only fields to edit are
 # where stashrun.exe lies and the folder it backs up, repeating every hour, storing no
-# account or password. Under Wine its schtasks imports the file too; Wine's Task Scheduler
-# keeps neither triggers nor actions and runs nothing, so the fields are read with xmllint.
-# Run by CTest as
+# account or password. docs/stashrun-failure-task.xml: one started by each Error event of the
+# source stashrun in the Application log, whose one field to edit is its action, storing no
+# account or password either. Under Wine its schtasks imports each file too; Wine's Task
+# Scheduler keeps neither triggers nor actions and runs nothing, so the fields are read with
+# xmllint. Run by CTest as
 #   task_xml_test.sh REPOSITORY_ROOT
 # with WINEPREFIX (32-bit, server running) set by the project script, or without it for the
 # read-back alone.
 set -uo pipefail # not -e: every check runs and reports, checks_done gives the verdict
 ROOT=$1
-TASK="$ROOT/docs/stashrun-hourly-task.xml"
 # shellcheck source=../../scripts/lib/checks.sh
 source "$ROOT/scripts/lib/checks.sh"
-
-check "well-formed XML" xmllint --noout "$TASK"
 
 # PATH, a path of local names in the task's namespace ("*" for any element), as XPath.
 NS=http://schemas.microsoft.com/windows/2004/02/mit/task
@@ -22,13 +21,36 @@ xpath_of() { # PATH
     printf '%s' "$1" | sed 's#/\([A-Za-z]\{1,\}\|\*\)#/*[local-name()="\1" and namespace-uri()="'"$NS"'"]#g' |
         sed 's#local-name()="\*" and ##g'
 }
-text_at() { xmllint --xpath "$(xpath_of "$1")" "$TASK" 2>/dev/null | sed 's/<[^>]*>//g'; } # PATH
-count() { xmllint --xpath "count($(xpath_of "$1"))" "$TASK" 2>/dev/null; }              # PATH
+text_at() { xmllint --xpath "string($(xpath_of "$1"))" "$TASK" 2>/dev/null; } # PATH
+count() { xmllint --xpath "count($(xpath_of "$1"))" "$TASK" 2>/dev/null; }   # PATH
+# What a user edits, and what the task is: PATH|TEXT lines, each field PATH holding TEXT.
+check_fields() {
+    local path want
+    while IFS='|' read -r path want; do
+        check "$path is \"$want\"" same "$(text_at "$path")" "$want"
+    done
+}
+# What every task of the package holds to.
+check_task() { # EDIT_LINES
+    check "well-formed XML" xmllint --noout "$TASK"
+    check "one action, and it starts a program" \
+        same "$(count '/Task/Actions/*')/$(count '/Task/Actions/Exec')" 1/1
+    check "no account named: it runs as the user who creates it" \
+        same "$(count '/Task/Principals/Principal/UserId')" 0
+    check "no password anywhere in it" test -z "$(grep -i password "$TASK")"
+    check "the lines marked EDIT: $1" same "$(grep -c 'EDIT:' "$TASK")" "$1"
+    if [ -n "${WINEPREFIX:-}" ]; then
+        local name="stashrun task test $$"
+        check "Wine's schtasks imports it" \
+            wine schtasks /create /tn "$name" /xml "$(winepath -w "$TASK" 2>/dev/null)"
+        wine schtasks /delete /tn "$name" /f >/dev/null 2>&1 || true
+    fi
+}
 
-# What a user edits, and what makes it hourly: PATH, then the text it must hold.
-while IFS='|' read -r path want; do
-    check "$path is \"$want\"" same "$(text_at "$path")" "$want"
-done <<'FIELDS'
+echo "the hourly backup: stashrun-hourly-task.xml"
+TASK="$ROOT/docs/stashrun-hourly-task.xml"
+check_task 2
+check_fields <<'FIELDS'
 /Task/Actions/Exec/Command|C:\Tools\stashrun.exe
 /Task/Actions/Exec/WorkingDirectory|D:\Data
 /Task/Triggers/TimeTrigger/Repetition/Interval|PT1H
@@ -37,22 +59,31 @@ done <<'FIELDS'
 /Task/Settings/Enabled|true
 FIELDS
 
-check "one action, and it starts a program" same "$(count '/Task/Actions/*')/$(count '/Task/Actions/Exec')" 1/1
 check "stashrun takes no arguments" same "$(count '/Task/Actions/Exec/Arguments')" 0
 check "repeated for good (no duration)" same "$(count '/Task/Triggers/TimeTrigger/Repetition/Duration')" 0
 check "the start boundary lies in the past, so the task starts at its next hour" \
     test "$(text_at /Task/Triggers/TimeTrigger/StartBoundary | tr -dc 0-9)" -lt \
     "$(date -u +%Y%m%d%H%M%S)"
-check "no account named: it runs as the user who creates it" \
-    same "$(count '/Task/Principals/Principal/UserId')" 0
-check "no password anywhere in it" test -z "$(grep -i password "$TASK")"
-check "the lines marked EDIT are the two fields" same "$(grep -c 'EDIT:' "$TASK")" 2
 
-if [ -n "${WINEPREFIX:-}" ]; then
-    name="stashrun task test $$"
-    check "Wine's schtasks imports it" \
-        wine schtasks /create /tn "$name" /xml "$(winepath -w "$TASK" 2>/dev/null)"
-    wine schtasks /delete /tn "$name" /f >/dev/null 2>&1 || true
-fi
+echo "the warning of a failed backup: stashrun-failure-task.xml"
+TASK="$ROOT/docs/stashrun-failure-task.xml"
+check_task 1
+check_fields <<'FIELDS'
+/Task/Triggers/EventTrigger/Enabled|true
+/Task/Settings/Enabled|true
+/Task/Actions/Exec/Command|msg.exe
+/Task/Actions/Exec/Arguments|* stashrun: a backup failed. The Application log (source stashrun) says why.
+FIELDS
+check "one trigger, an event's" same "$(count '/Task/Triggers/*')/$(count '/Task/Triggers/EventTrigger')" 1/1
+# The trigger's query, an XML text of its own: one query of the Application log for the
+# Error events (level 2) of the source stashrun.
+QUERY=$(text_at /Task/Triggers/EventTrigger/Subscription)
+query() { xmllint --xpath "$1" - <<<"$QUERY" 2>/dev/null; } # XPATH
+check "the query is well-formed XML" xmllint --noout - <<<"$QUERY"
+check "one query, one selection, of the Application log" \
+    same "$(query 'count(/QueryList/Query)')/$(query 'count(//Select)')/$(query 'string(//Select/@Path)')" \
+    1/1/Application
+check "it selects the Error events of the source stashrun" \
+    same "$(query 'string(//Select)')" "*[System[Provider[@Name='stashrun'] and Level=2]]"
 
 checks_done
