@@ -13,6 +13,9 @@
 set -uo pipefail
 # shellcheck source=backup_e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/backup_e2e_common.sh"
+backup_test_setup "$@"
+NO_LIST="$SCRATCH/No List Here" # a folder without exl.log
+mkdir -p "$NO_LIST"
 
 EVENT_CHANNELS='-all,fixme+advapi,+eventlog'
 
@@ -49,7 +52,6 @@ string_begins() { # LOG LEVEL TEXT
 LOGS="$SCRATCH/logs"
 mkdir -p "$LOGS"
 NO_LIST_WIN=$(windows_path_of "$NO_LIST")
-mkdir -p "$NO_LIST"
 NO_LIST_REPORT="No backup was made: there is no exl.log in
 $NO_LIST_WIN\\
 "
