@@ -3,6 +3,7 @@
 #include "bitpanel/Form1.h"
 #include "bitpanel/forms/MessageLoop.h"
 #include "bitpanel/mdlFailureBox.h"
+#include "dllsearch/RestrictDllSearch.h"
 
 #include <windows.h>
 
@@ -11,6 +12,8 @@
 // The quit code of the message loop is the exit status: 0 once the panel is closed. Every
 // exception that the panel or its loop lets out ends here, in the report, with status 1.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // First, before a window or a box loads anything: the panel may be started in any folder.
+    RestrictDllSearch();
     try {
         Form1 form;
         form.Show();

@@ -5,9 +5,12 @@
 # builds, so that unused code really goes, and installed into the release package (when
 # this is the top-level project).
 #
-# The resources come from configured files: cmake/ShippedProgram.rc.in and the program's own
-# <target>.manifest.in beside its sources. Both take the project's version (project() in
+# The resources come from configured files: cmake/ShippedProgram.rc.in and the one manifest
+# template, cmake/Program.manifest.in. Both take the project's version (project() in
 # CMakeLists.txt) and the DESCRIPTION given here, so that a new version is one edit.
+#
+# Each program is a hardened image (project_hardened_image) and restricts its DLL search
+# itself (project_restricted_dll_search), both below.
 #
 # The PE header's time stamp is the release time (cmake/ReleaseTime.cmake), so that the same
 # commit gives the same bytes. lld takes the value itself (/timestamp through its MinGW
@@ -40,20 +43,73 @@ if(ld_verbose MATCHES "^GNU ld")
   endif()
 endif()
 
+# project_hardened_image(<target>)
+# The image headers of a hardened Windows program, as Microsoft's binary analyzer checks an x86
+# image: ASLR with the relocations kept (DYNAMIC_BASE; both MinGW linkers keep .reloc and set
+# it, as MSVC's does), DEP (NX_COMPAT), TERMINAL_SERVER_AWARE, and NO_SEH: the programs
+# register no frame-based exception handler (GCC and clang unwind C++ exceptions on i686 by
+# DWARF tables; the CRT's last-resort filter is SetUnhandledExceptionFilter's, not a frame's),
+# so that no address in the image may serve as one. MSVC's x86 code does use SEH frames: its
+# images get a SafeSEH table, its linker's default, and Control Flow Guard (/guard:cf). The
+# MinGW toolchains here have no Control Flow Guard (GCC none; clang 14's MinGW driver has no
+# -mguard=cf, and mingw-w64 10's runtime provides no guard check function). Also used by the
+# tests whose exceptions go through the programs' code, so that they run in such an image.
+function(project_hardened_image target)
+  if(MINGW)
+    target_link_options(${target} PRIVATE -Wl,--tsaware -Wl,--no-seh)
+  elseif(MSVC)
+    target_compile_options(${target} PRIVATE /guard:cf)
+    target_link_options(${target} PRIVATE /guard:cf)
+  endif()
+endfunction()
+
+# project_restricted_dll_search(<target>)
+# The DLL-search rule of dllsearch/, compiled into the program itself (the programs share no
+# code, so no library joins them): RestrictDllSearch, which the program's WinMain calls first,
+# and the load configuration whose DependentLoadFlags restricts the search for the static
+# imports (LoadConfig.c; MSVC's runtime has a load configuration of its own, set by
+# /DEPENDENTLOADFLAG). lld fills the image's load-configuration directory from
+# _load_config_used itself; GNU ld 2.40 leaves it empty, and linking the GCC build with lld
+# instead was measured to grow stashrun.exe from 260 KiB to 351 KiB (lld keeps every function's
+# unwind data, gc-unwind.x below is GNU ld's), so after GNU ld's link
+# cmake/set-load-config.sh points the directory at the symbol, whose address the link's map
+# gives, and writes the checksum again.
+function(project_restricted_dll_search target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/dllsearch/RestrictDllSearch.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(MSVC)
+    target_link_options(${target} PRIVATE /DEPENDENTLOADFLAG:0x800)
+  elseif(MINGW)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/dllsearch/LoadConfig.c)
+    if(STASHRUN_RUNTIME_DLLS)
+      # The package puts the runtime DLLs beside the programs, where the loader must find them.
+      target_compile_definitions(${target} PRIVATE PROGRAM_RUNTIME_DLLS_BESIDE)
+    endif()
+    if(PROJECT_LINKER_IS_GNU_LD)
+      set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}-$<CONFIG>.map)
+      # -u: nothing refers to the structure, and --gc-sections would drop it.
+      target_link_options(${target} PRIVATE -Wl,-u,__load_config_used -Wl,-Map,${map})
+      add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/set-load-config.sh $<TARGET_FILE:${target}> ${map}
+        VERBATIM)
+    endif()
+  endif()
+endfunction()
+
 function(project_shipped_program target)
   cmake_parse_arguments(P "" "DESCRIPTION" "SOURCES" ${ARGN})
   set(PROGRAM_NAME ${target})
   set(PROGRAM_DESCRIPTION "${P_DESCRIPTION}")
-  set(PROGRAM_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+  set(PROGRAM_VERSION ${PROJECT_PROGRAM_VERSION})
   string(REPLACE "." ", " PROGRAM_VERSION_NUMBERS "${PROGRAM_VERSION}")
-  set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
   set(resources ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
-  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/${target}.manifest.in ${manifest} @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/ShippedProgram.rc.in ${resources} @ONLY)
 
   add_executable(${target} WIN32 ${P_SOURCES})
   project_target_options(${target})
-  project_program_manifest(${target} ${manifest} ${resources})
+  project_hardened_image(${target})
+  project_restricted_dll_search(${target})
+  project_program_manifest(${target} DESCRIPTION "${P_DESCRIPTION}" RC ${resources})
   # The description, for the tests that read it back from the program.
   set_target_properties(${target} PROPERTIES STASHRUN_DESCRIPTION "${P_DESCRIPTION}")
   if(PROJECT_GC_LINKER_SCRIPT)

@@ -1,9 +1,13 @@
 // stashrun.exe: one backup run per start. The program takes no arguments and shows no
 // window; its startup form's load event does the run and ends the process.
 
+#include "dllsearch/RestrictDllSearch.h"
 #include "stashrun/Form1.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // First, before the snapshot loads the shell library or a box loads anything: the folder
+    // being backed up may hold any DLL.
+    RestrictDllSearch();
     // The run catches only what it expects: the failure that clsSystemInfo documents (a
     // missing Shlwapi.dll, a fact of its own) and, in the report of an unexpected failure,
     // a want of memory for the report's text. Whatever else it throws ends here, with the

@@ -31,10 +31,21 @@ static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
+/* The programs' first act: the DLL search restricted to the system folder, the function
+   looked up at run time. */
+typedef BOOL(WINAPI* FloorSetDefaultDllDirectories)(DWORD);
+static void RestrictDllSearch(void) {
+    FloorSetDefaultDllDirectories setDefault = (FloorSetDefaultDllDirectories)(void*)GetProcAddress(
+        GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
+    if (setDefault == NULL || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
+        SetDllDirectoryW(L"");
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     (void)previous;
     (void)commandLine;
     (void)show;
+    RestrictDllSearch();
 
     WNDCLASSA form;
     ZeroMemory(&form, sizeof form);

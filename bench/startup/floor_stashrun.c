@@ -44,6 +44,16 @@ static int FinalPathOf(const wchar_t* path, wchar_t* finalPath) {
     return length > 0 && length < MAX_PATH;
 }
 
+/* The programs' first act: the DLL search restricted to the system folder, the function
+   looked up at run time. */
+typedef BOOL(WINAPI* FloorSetDefaultDllDirectories)(DWORD);
+static void RestrictDllSearch(void) {
+    FloorSetDefaultDllDirectories setDefault = (FloorSetDefaultDllDirectories)(void*)GetProcAddress(
+        GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
+    if (setDefault == NULL || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
+        SetDllDirectoryW(L"");
+}
+
 /* The run's event, as the launcher reports it: the started backup's four strings, or a
    refusal's one, its report (a fixed text here, of a report's length). */
 typedef struct {
@@ -238,6 +248,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     (void)previous;
     (void)commandLine;
     (void)show;
+    RestrictDllSearch();
     FloorEvent event = {{kReport}, 1};
     int status = Backup(&event);
     /* One event to the Application log, its number the status. */

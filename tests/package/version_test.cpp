@@ -104,4 +104,31 @@ TEST(ShippedProgramVersion, ManifestCarriesTheProjectsVersionAndDescription) {
     }
 }
 
+// The Ids of the manifest's supportedOS entries, in their order.
+std::vector<std::string> SupportedOS(const std::string& manifest) {
+    std::vector<std::string> ids;
+    const std::string entry = "<supportedOS Id=\"";
+    for (auto at = manifest.find(entry); at != std::string::npos;
+         at = manifest.find(entry, at + 1)) {
+        const auto start = at + entry.size();
+        ids.push_back(manifest.substr(start, manifest.find('"', start) - start));
+    }
+    return ids;
+}
+
+// The Windows versions that the README says the programs support, by the Ids that Microsoft
+// gives them: Windows 7, 8, 8.1, and 10 and 11 (one Id). No Vista: it is not supported.
+TEST(ShippedProgramVersion, ManifestDeclaresTheSupportedWindowsVersions) {
+    const std::vector<std::string> supported = {
+        "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // Windows 7
+        "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", // Windows 8
+        "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", // Windows 8.1
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // Windows 10 and 11
+    };
+    for (const ShippedProgram& program : kPrograms) {
+        SCOPED_TRACE(Utf8(program.path));
+        EXPECT_EQ(SupportedOS(Manifest(WindowsPath(program.path))), supported);
+    }
+}
+
 } // namespace
