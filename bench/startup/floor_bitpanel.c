@@ -5,6 +5,8 @@
    style. Its start-to-shown time is what bitpanel.exe is measured against. */
 #include <windows.h>
 
+#include "floor_dll_search.h"
+
 static HFONT slotFont;
 
 static void DrawSlot(const DRAWITEMSTRUCT* item) {
@@ -29,16 +31,6 @@ static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARA
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
-}
-
-/* The programs' first act: the DLL search restricted to the system folder, the function
-   looked up at run time. */
-typedef BOOL(WINAPI* FloorSetDefaultDllDirectories)(DWORD);
-static void RestrictDllSearch(void) {
-    FloorSetDefaultDllDirectories setDefault = (FloorSetDefaultDllDirectories)(void*)GetProcAddress(
-        GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
-    if (setDefault == NULL || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
-        SetDllDirectoryW(L"");
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {

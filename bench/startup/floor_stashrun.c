@@ -3,6 +3,8 @@
    folder's size first, then its text). Its start-to-exit time is what stashrun.exe is
    measured against. */
 #include <windows.h>
+
+#include "floor_dll_search.h"
 #include <stdio.h>
 #include <wchar.h>
 
@@ -42,16 +44,6 @@ static int FinalPathOf(const wchar_t* path, wchar_t* finalPath) {
                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     CloseHandle(folder);
     return length > 0 && length < MAX_PATH;
-}
-
-/* The programs' first act: the DLL search restricted to the system folder, the function
-   looked up at run time. */
-typedef BOOL(WINAPI* FloorSetDefaultDllDirectories)(DWORD);
-static void RestrictDllSearch(void) {
-    FloorSetDefaultDllDirectories setDefault = (FloorSetDefaultDllDirectories)(void*)GetProcAddress(
-        GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
-    if (setDefault == NULL || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
-        SetDllDirectoryW(L"");
 }
 
 /* The run's event, as the launcher reports it: the started backup's four strings, or a
