@@ -17,6 +17,7 @@ BITPANEL=$(realpath "$5") READER=$(realpath "$6") MARKER=$(realpath "$7")
 source "$(dirname "${BASH_SOURCE[0]}")/../stashrun/backup_e2e_common.sh"
 # shellcheck source=../../scripts/lib/panel_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/panel_helpers.sh"
+backup_test_setup "$1" "$2" "$3" "$4"
 
 # --- the planted folder -------------------------------------------------------------------
 SYSTEM="$PREFIX/drive_c/windows/system32"
