@@ -1,5 +1,6 @@
 #include "bitpanel/Form1.h"
 
+#include "bitpanel/mdlAccessibility.h"
 #include "bitpanel/mdlOnTop.h"
 
 #include <windows.h>
@@ -27,6 +28,14 @@ constexpr forms::OleColor kSlot2DesignColor = 0x00C0C0FF;
 const auto kInsertTopmost = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(HWND_TOPMOST));
 constexpr std::int32_t kKeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE; // 3
 
+[[nodiscard]] bool CanFocus(const forms::Control& control) noexcept {
+    return control.Visible() && control.Enabled();
+}
+
+[[nodiscard]] bool HasFocus(const forms::Control& control) noexcept {
+    return GetFocus() == control.hWnd();
+}
+
 } // namespace
 
 // The controls are created in the design's tab order: the slots "1" to "9", the text box, the
@@ -41,9 +50,18 @@ Form1::Form1()
         slot.Width(kSlotSize);
         slot.Height(kSlotSize);
         slot.SetFont(L"MS Sans Serif", 9.75, true);
+        // What a screen reader hears of the slot, read from the button at each request.
+        slot.Accessible([&slot, i] {
+            return mdlAccessibility::SlotAnswers(
+                {slot.Text(), i, slot.BackColor(), CanFocus(slot), HasFocus(slot)});
+        });
     }
     cmdSlot(1).BackColor(kSlot2DesignColor);
     txtResult.SetFont(L"MS Sans Serif", 13.5, false);
+    txtResult.Accessible([this] {
+        return mdlAccessibility::MaskBoxAnswers(
+            {txtResult.Text(), CanFocus(txtResult), HasFocus(txtResult)});
+    });
     cmdCancel.Width(kCancelWidth);
     cmdCancel.Height(kCancelHeight);
 
@@ -100,10 +118,9 @@ void Form1::Form_Load() {
 // Digits toggle the slots: "1" to "9" the slots 0 to 8, "0" the slot 9. No typed character
 // reaches the control that has the focus, digits included.
 void Form1::Form_KeyPress(std::int16_t& KeyAscii) {
-    if (KeyAscii >= '1' && KeyAscii <= '9')
-        cmdSlot_Click(static_cast<std::int16_t>(KeyAscii - '1'));
-    else if (KeyAscii == '0')
-        cmdSlot_Click(9);
+    const int Index = SlotOfKey(KeyAscii);
+    if (Index >= 0)
+        cmdSlot_Click(static_cast<std::int16_t>(Index));
     KeyAscii = 0;
 }
 
@@ -122,8 +139,8 @@ void Form1::UpdateResult() {
     const int count = cmdSlot.Count();
     std::int16_t mask = 0;
     for (int i = 0; i < count; ++i) {
-        if (cmdSlot(i).BackColor() == vbRed)
-            mask = static_cast<std::int16_t>(mask + (1 << i));
+        if (SlotIsOn(cmdSlot(i).BackColor()))
+            mask = static_cast<std::int16_t>(mask + SlotValue(i));
     }
     txtResult.Text(std::to_wstring(mask));
 }

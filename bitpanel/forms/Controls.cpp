@@ -30,6 +30,10 @@ void Control::SetFont(const std::wstring& name, double points, bool bold) {
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), Visible());
 }
 
+void Control::Accessible(std::function<AccessibleAnswers()> answers) {
+    accessible_.Serve(hwnd_, std::move(answers), [this] { DefaultAction(); });
+}
+
 int Control::TextHeight(const std::wstring& text) const {
     const WindowDC dc(hwnd_);
     const Selection selectFont(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
@@ -46,8 +50,11 @@ CommandButton::CommandButton(Form& form, const std::wstring& caption, ButtonRole
               role == ButtonRole::Cancel ? IDCANCEL : form.NextControlId()) {}
 
 void CommandButton::BackColor(OleColor color) {
+    const bool changed = color != backColor_;
     backColor_ = color;
     InvalidateRect(hwnd_, nullptr, FALSE);
+    if (changed && hwnd_)
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The "Button" class registers for double-clicks, and an owner-drawn button reports the
@@ -55,6 +62,11 @@ void CommandButton::BackColor(OleColor color) {
 void CommandButton::Command(WORD notification) {
     if ((notification == BN_CLICKED || notification == BN_DOUBLECLICKED) && click_)
         click_();
+}
+
+// The accessible object's default action is what a click's notification does.
+void CommandButton::DefaultAction() {
+    Command(BN_CLICKED);
 }
 
 void CommandButton::DrawItem(const DRAWITEMSTRUCT& item) {

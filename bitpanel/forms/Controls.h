@@ -4,6 +4,7 @@
 // standard class ("Button", "Edit"), so ordinary Win32 tools can find and read it. Win32
 // destroys the child windows with their form; a control whose form is gone holds no handle.
 
+#include "bitpanel/forms/Accessible.h"
 #include "bitpanel/forms/Units.h"
 #include "bitpanel/forms/Window.h"
 
@@ -30,11 +31,18 @@ class Control : public Window {
     // The height of a text in the control's own font, in twips.
     [[nodiscard]] int TextHeight(const std::wstring& text) const;
 
+    // From now on the control's window serves an accessible object of its own (Accessible.h),
+    // which says what answers() gives at each call; its default action is the control's.
+    void Accessible(std::function<AccessibleAnswers()> answers);
+
     // What the form passes on from its child window: a WM_COMMAND notification, a WM_DRAWITEM.
     virtual void Command(WORD /*notification*/) {}
     virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
     // The form's window is being destroyed, and the control's child window with it.
-    void Detach() noexcept { hwnd_ = nullptr; }
+    void Detach() noexcept {
+        accessible_.Disconnect();
+        hwnd_ = nullptr;
+    }
 
   protected:
     // id is the child window's ID: the form's next control ID, or IDCANCEL for its cancel
@@ -43,7 +51,13 @@ class Control : public Window {
             DWORD exStyle = 0);
     virtual ~Control();
 
+    // What the accessible object's default action does; nothing unless the control says.
+    virtual void DefaultAction() {}
+
     Form& form_;
+
+  private:
+    AccessibleServer accessible_;
 };
 
 // A form's cancel button is the one that Esc clicks (see Keys.h). It is created with the ID
@@ -56,6 +70,8 @@ class CommandButton : public Control {
     CommandButton(Form& form, const std::wstring& caption, ButtonRole role = ButtonRole::Plain);
 
     [[nodiscard]] OleColor BackColor() const noexcept { return backColor_; }
+    // A change of the colour is a change of the button's state to whoever reads it as a state
+    // (a slot's on or off): it is announced to accessibility programs (EVENT_OBJECT_STATECHANGE).
     void BackColor(OleColor color);
 
     // The click handler; it runs once for every click, the second click of a double-click
@@ -64,6 +80,10 @@ class CommandButton : public Control {
 
     void Command(WORD notification) override;
     void DrawItem(const DRAWITEMSTRUCT& item) override;
+
+  protected:
+    // The accessible object's default action is a click.
+    void DefaultAction() override;
 
   private:
     OleColor backColor_ = vbButtonFace;
