@@ -7,6 +7,7 @@
 //   processes   prints how many processes named bitpanel.exe run in this Wine prefix
 // Exits 1 when there is no panel (except for "processes").
 
+#include "PanelWindows.h"
 #include "tests/Handles.h"
 
 #include <windows.h>
@@ -17,21 +18,6 @@
 #include <string>
 
 namespace {
-
-std::string TextOf(HWND hwnd) {
-    char text[256] = {};
-    SendMessageA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-HWND FindPanel() {
-    for (HWND hwnd = FindWindowExA(nullptr, nullptr, nullptr, "Form1"); hwnd;
-         hwnd = FindWindowExA(nullptr, hwnd, nullptr, "Form1")) {
-        if (IsWindowVisible(hwnd) && FindWindowExA(hwnd, nullptr, "Edit", nullptr))
-            return hwnd;
-    }
-    return nullptr;
-}
 
 int CountPanelProcesses() {
     const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
