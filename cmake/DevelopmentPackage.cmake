@@ -1,7 +1,8 @@
 # The classes clsRegister and clsSystemInfo as a CMake package for other projects:
 #   cmake --install <build> --component development --prefix <P>
-# puts their public headers under <P>/include/stashrun/, the static libraries under <P>/lib
-# and the package configuration under <P>/lib/cmake/stashrun/, after which
+# puts their public headers under <P>/include/stashrun/ (<P>/include is the include folder
+# of the package's targets), the static libraries under <P>/lib and the package
+# configuration under <P>/lib/cmake/stashrun/, after which
 #   find_package(stashrun CONFIG REQUIRED)
 # gives the targets stashrun::registry and stashrun::sysinfo. Only an installation of that
 # component puts them there: a full installation, the release package's, leaves them out.
@@ -9,8 +10,7 @@ include(CMakePackageConfigHelpers)
 
 install(TARGETS stashrun_registry stashrun_sysinfo EXPORT stashrun
   ARCHIVE DESTINATION lib COMPONENT development EXCLUDE_FROM_ALL
-  FILE_SET HEADERS DESTINATION include COMPONENT development EXCLUDE_FROM_ALL
-  INCLUDES DESTINATION include) # the include folder for CMake before 3.23 too
+  FILE_SET HEADERS DESTINATION include COMPONENT development EXCLUDE_FROM_ALL)
 install(EXPORT stashrun FILE stashrunTargets.cmake NAMESPACE stashrun::
   DESTINATION lib/cmake/stashrun COMPONENT development EXCLUDE_FROM_ALL)
 

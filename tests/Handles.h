@@ -8,11 +8,12 @@
 // An owner takes only a handle that the call really returned: a call that reports failure
 // with INVALID_HANDLE_VALUE (CreateFile, CreateToolhelp32Snapshot) is checked first.
 //
-// The owners of kernel objects and keys are stashrun's own (UniqueHandle, UniqueKey); the
-// kinds that only tests and benchmarks hold are added here. A window's
-// device context (GetDC) is given back by bitpanel's own forms::WindowDC (bitpanel/forms/Gdi.h).
+// The owners of kernel objects and keys are the shared ones (UniqueHandle, UniqueKey, of the
+// target stashrun_boundary); the kinds that only tests and benchmarks hold are added here. A
+// window's device context (GetDC) is given back by bitpanel's own forms::WindowDC
+// (bitpanel/forms/Gdi.h).
 
-#include "stashrun/Handles.h"
+#include "stashrun/boundary/Handles.h"
 
 #include <windows.h>
 

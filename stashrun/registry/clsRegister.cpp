@@ -1,9 +1,9 @@
 #include "stashrun/registry/clsRegister.h"
 
-#include "stashrun/registry/RegistryAnsi.h"
+#include "stashrun/boundary/Ansi.h"
+#include "stashrun/boundary/Handles.h"
 #include "stashrun/registry/RegistryPlatform.h"
-#include "stashrun/registry/UniqueKey.h"
-#include "stashrun/registry/WalkHandOver.h"
+#include "WaitingMessages.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -168,7 +168,7 @@ int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted, V
         visit(entry);
         if (read == wanted)
             break;
-        registry_walks::HandOver();
+        registry_walks::DispatchWaitingMessages();
     }
     return read;
 }

@@ -1,8 +1,8 @@
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
-#include "stashrun/sysinfo/SystemInfoAnsi.h"
+#include "stashrun/boundary/Ansi.h"
 #include "stashrun/sysinfo/SystemInfoPlatform.h"
-#include "stashrun/sysinfo/mdlSystemInfoRules.h"
+#include "mdlSystemInfoRules.h"
 
 static_assert(sizeof(OSVERSIONINFOA) == 148, "OSVERSIONINFO (ANSI) is 148 bytes");
 

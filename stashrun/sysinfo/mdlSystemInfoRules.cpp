@@ -1,4 +1,4 @@
-#include "stashrun/sysinfo/mdlSystemInfoRules.h"
+#include "mdlSystemInfoRules.h"
 
 #include <cmath>
 

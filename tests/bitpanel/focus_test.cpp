@@ -2,7 +2,7 @@
 // Wine: for the top-level windows that Win32 gives a focus behaviour of its own (a plain window
 // and a dialog), and for a form, which keeps the focus itself (FocusMemory.h says why).
 
-#include "HandOver.h"
+#include "QueuedMessages.h"
 #include "bitpanel/forms/Controls.h"
 #include "bitpanel/forms/Form.h"
 #include "tests/Handles.h"
@@ -113,7 +113,7 @@ class FormFocusTest : public testing::Test {
             button->Height(400);
         }
         form.Show();
-        HandOver();
+        ProcessQueuedMessages();
     }
 
     void TearDown() override {
@@ -132,12 +132,12 @@ class FormFocusTest : public testing::Test {
 TEST_F(FormFocusTest, TheFocusStartsOnTheFirstControlAndComesBackWhereItWas) {
     EXPECT_EQ(GetFocus(), first.hWnd()) << "when shown";
     SetFocus(second.hWnd());
-    EXPECT_EQ(FocusAfterReactivating(form.hWnd(), HandOver), second.hWnd());
+    EXPECT_EQ(FocusAfterReactivating(form.hWnd(), ProcessQueuedMessages), second.hWnd());
 }
 
 TEST_F(FormFocusTest, AControlThatWentWhileInactiveGivesTheFocusToTheFirstControl) {
     SetFocus(third->hWnd());
-    EXPECT_EQ(FocusAfterReactivating(form.hWnd(), HandOver, [this] { third.reset(); }),
+    EXPECT_EQ(FocusAfterReactivating(form.hWnd(), ProcessQueuedMessages, [this] { third.reset(); }),
               first.hWnd());
 }
 

@@ -1,7 +1,7 @@
 // The form layer's message loop in this process under Wine: how it ends, and where an
 // exception of a handler comes out.
 
-#include "HandOver.h"
+#include "QueuedMessages.h"
 #include "bitpanel/forms/Controls.h"
 #include "bitpanel/forms/Form.h"
 #include "bitpanel/forms/MessageLoop.h"
@@ -31,7 +31,7 @@ class LoopTest : public testing::Test {
         button.Width(1200);
         button.Height(400);
         form.Show();
-        HandOver();
+        ProcessQueuedMessages();
     }
 
     void TearDown() override {
@@ -83,7 +83,7 @@ TEST_F(LoopTest, AnExceptionOfAClickHandlerComesOutOfTheLoop) {
             if (running)
                 (void)forms::Run();
             else
-                HandOver();
+                ProcessQueuedMessages();
             ADD_FAILURE() << "the loop returned";
         } catch (const std::invalid_argument& error) {
             EXPECT_STREQ(error.what(), "the handler failed");
@@ -94,7 +94,7 @@ TEST_F(LoopTest, AnExceptionOfAClickHandlerComesOutOfTheLoop) {
 
     button.OnClick([&clicks] { ++clicks; });
     PostMessageA(button.hWnd(), BM_CLICK, 0, 0);
-    HandOver();
+    ProcessQueuedMessages();
     EXPECT_EQ(clicks, 3);
 }
 

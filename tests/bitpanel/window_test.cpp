@@ -1,7 +1,7 @@
 // The real panel window, created in this process under Wine: keys are posted to it as the
 // system would deliver them, and what it shows is read back through Win32.
 
-#include "HandOver.h"
+#include "QueuedMessages.h"
 #include "bitpanel/Form1.h"
 #include "bitpanel/forms/Gdi.h"
 #include "bitpanel/mdlOnTop.h"
@@ -67,7 +67,7 @@ class PanelTest : public testing::Test {
         while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
         form.Show();
-        HandOver();
+        ProcessQueuedMessages();
     }
 
     HWND Focused() const { return GetFocus(); }
@@ -77,7 +77,7 @@ class PanelTest : public testing::Test {
     void Type(const std::string& characters) {
         for (const char c : characters)
             PostMessageA(Focused(), WM_CHAR, static_cast<unsigned char>(c), 1);
-        HandOver();
+        ProcessQueuedMessages();
     }
 
     // A key pressed and released on the focused control; the message loop translates it.
@@ -86,7 +86,7 @@ class PanelTest : public testing::Test {
         PostMessageA(Focused(), down, virtualKey, 1 | scan | flags);
         PostMessageA(Focused(), down == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP, virtualKey,
                      1 | scan | flags | (3u << 30));
-        HandOver();
+        ProcessQueuedMessages();
     }
 
     std::string Result() const { return TextOf(form.txtResult.hWnd()); }
@@ -266,7 +266,7 @@ TEST_F(PanelTest, KeyPressesAreTranslatedToCharactersAndToggleLikeAClick) {
 
     // A click on the button "5" switches the same slot back.
     SendMessageA(Slot(4), BM_CLICK, 0, 0);
-    HandOver();
+    ProcessQueuedMessages();
     EXPECT_EQ(Result(), "0");
     EXPECT_EQ(form.cmdSlot(4).BackColor(), vbButtonFace);
 }
@@ -292,7 +292,7 @@ TEST_F(PanelTest, EveryClickOfADoubleClickToggles) {
     const auto click = [slot](UINT buttonDown) {
         PostMessageA(slot, buttonDown, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessageA(slot, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-        HandOver();
+        ProcessQueuedMessages();
     };
     click(WM_LBUTTONDOWN);
     EXPECT_EQ(Result(), "4");
@@ -422,7 +422,7 @@ TEST_F(PanelTest, StaysAboveAnOrdinaryWindowThatIsActive) {
     ASSERT_TRUE(other);
     SetForegroundWindow(other.get());
     SetActiveWindow(other.get());
-    HandOver();
+    ProcessQueuedMessages();
     EXPECT_EQ(GetActiveWindow(), other.get());
     EXPECT_TRUE(StandsAbove(form.hWnd(), other.get()));
 }

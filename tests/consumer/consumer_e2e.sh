@@ -39,19 +39,50 @@ installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
     fail "installed:"$'\n'"$installed"$'\n'"expected:"$'\n'"$expected"
 echo "ok   the package holds the public headers, the two libraries and its configuration"
 
+# --- what a consumer's program can include: the public headers, nothing else of the tree
+# A source that includes each public header by its include name, and fails to compile if
+# any header of the tree can be found by the name a program might try: its path in the
+# tree, its bare name, or its name below an include folder. Compiled as the consumer's own
+# program is (tests/consumer/header_probe.cmake), each way.
+probe="$scratch/header_probe.cpp"
+public=$(cd "$source_dir/stashrun" && find registry/include sysinfo/include -name '*.h' |
+    sed 's|^[a-z]*/include/||' | LC_ALL=C sort)
+[ "$(wc -l <<<"$public")" = 4 ] || fail "the public headers are not the four expected: $public"
+{
+    echo "// Written by consumer_e2e.sh."
+    while read -r name; do echo "#include \"$name\""; done <<<"$public"
+    (cd "$source_dir" && find . \( -path ./build -o -path ./.git \) -prune -o -name '*.h' -print) |
+        sed 's|^\./||' | while read -r header; do
+            echo "$header"
+            echo "${header##*/}"
+            [[ $header != */include/* ]] || echo "${header#*/include/}"
+        done | LC_ALL=C sort -u | grep -vxF "$public" | while read -r name; do
+            printf '#if __has_include("%s")\n#error "a consumer finds %s"\n#endif\n' "$name" "$name"
+        done
+} >"$probe"
+headers=$(grep -c '^#if __has_include' "$probe")
+[ "$headers" -gt 60 ] || fail "the probe asks for only $headers names"
+
 # consumer WAY CMAKE_ARGUMENTS...: configures and builds the example in $scratch/WAY as a
 # release build, checks that its own compile and link lines carry C++17 and none of this
-# project's options, and runs it. The consumer asks for strict C++14, so that its compile
-# line names a standard, and the classes must raise it to C++17.
+# project's options, that it can include the public headers and no other of the tree, and
+# runs it. The consumer asks for strict C++14, so that its compile line names a standard,
+# and the classes must raise it to C++17.
 consumer() {
     local way=$1 dir="$scratch/$1"
     shift
     # LDFLAGS adds to the link flags that the toolchain file sets, rather than replacing them.
     LDFLAGS="$link_flags" cmake -S "$source_dir/examples/consumer" -B "$dir" -G "Unix Makefiles" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" \
+        -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+        -DCMAKE_PROJECT_stashrun_consumer_INCLUDE="$source_dir/tests/consumer/header_probe.cmake" \
+        -DHEADER_PROBE_SOURCE="$probe" "$@" \
         >"$dir.log" 2>&1 || { cat "$dir.log"; fail "$way: the configuration failed"; }
     cmake --build "$dir" >>"$dir.log" 2>&1 || { cat "$dir.log"; fail "$way: the build failed"; }
+    cmake --build "$dir" --target header_probe >"$dir.probe.log" 2>&1 ||
+        { grep -m 20 'error' "$dir.probe.log";
+          fail "$way: the consumer cannot include a public header, or can include another"; }
+    echo "ok   $way: the four public headers compile; none of $headers other names of the tree is found"
 
     local compile link option
     compile=$(grep -o '"command": "[^"]*consumer\.cpp[^"]*"' "$dir/compile_commands.json")

@@ -3,7 +3,7 @@
 // caller's own key, which RegOpenKeyA hands back for an empty path, is never closed.
 #include "RegistryTestSupport.h"
 
-#include "stashrun/registry/RegistryAnsi.h"
+#include "stashrun/boundary/Ansi.h"
 
 #include <algorithm>
 

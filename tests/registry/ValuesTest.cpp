@@ -2,7 +2,7 @@
 // platform where a fault must be forced.
 #include "RegistryTestSupport.h"
 
-#include "stashrun/registry/RegistryAnsi.h"
+#include "stashrun/boundary/Ansi.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stashrun/registry/WalkHandOver.h"
+#include "WaitingMessages.h"
 
 #include <windows.h>
 
@@ -39,7 +39,7 @@ QueueLeft DispatchStampedUpTo(DWORD start, UINT filter) {
 
 } // namespace
 
-void registry_walks::HandOver() {
+void registry_walks::DispatchWaitingMessages() {
     if (handingOver)
         return;
     const HandOverScope scope;

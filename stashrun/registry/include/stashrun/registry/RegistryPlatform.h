@@ -4,7 +4,7 @@
 // table of its own (usually a copy of the real one with single entries replaced) to force
 // faults or count calls and handles, and hands it to clsRegister's constructor. The table
 // holds no state. The walks' hand-over to the window event loop is not in it (it has a file
-// of its own, WalkHandOver.cpp): it calls the real functions, and a test sees it through
+// of its own, WaitingMessages.cpp): it calls the real functions, and a test sees it through
 // real windows and messages.
 
 #include <windows.h>

@@ -1,9 +1,9 @@
 #pragma once
-// Text conversion at the Win32 boundary, clsRegister's own (a private header of the library,
-// not installed). Inside, all text is std::wstring; the "A" functions take and give text in
-// the process's ANSI code page (CP_ACP: UTF-8 where the manifest's activeCodePage is
-// honoured, the system's legacy code page elsewhere). stashrun's own code converts with
-// these too (stashrun/mdlAnsi.h), as it links this library anyway: one copy of the rules.
+// Text conversion at the Win32 boundary, one copy of the rules for the class libraries, the
+// program and the tests (a header of the target stashrun_boundary, which is not installed).
+// Inside, all text is std::wstring; the "A" functions take and give text in the process's
+// ANSI code page (CP_ACP: UTF-8 where the manifest's activeCodePage is honoured, the
+// system's legacy code page elsewhere).
 //
 // No conversion here uses "best fit": left to itself, Windows turns a character that the
 // code page lacks into a look-alike (U+FF02 FULLWIDTH QUOTATION MARK into '"', U+FF3C into
