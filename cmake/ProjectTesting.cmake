@@ -39,6 +39,21 @@ if(STASHRUN_TESTS AND STASHRUN_RUNTIME_DLLS)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/wine-path.cmake)
 endif()
 
+# project_gtest_verdict(<test> [<fail expression>...])
+# How CTest judges a GoogleTest program that runs under Wine. A Wine process whose server went
+# away ends with status 0 in the middle of its output, so such a run passes only when
+# GoogleTest got as far as its summary and nothing failed. A pass expression makes CTest
+# ignore the exit status, so the Wine wrapper's line for a run that ended otherwise than with
+# status 0 (cmake/wine-run.sh: a crash after the summary, say) fails it too. Where nothing
+# runs under Wine, the exit status decides.
+function(project_gtest_verdict test)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(fail "\\[  FAILED  \\]" "wineserver crashed" "wine-run\\.sh: .* failed: " ${ARGN})
+    set_tests_properties(${test} PROPERTIES
+      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]" FAIL_REGULAR_EXPRESSION "${fail}")
+  endif()
+endfunction()
+
 # project_gtest(NAME <name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 # One GoogleTest executable with the project's options, registered as one CTest test; under a cross build CTest
 # runs it through CMAKE_CROSSCOMPILING_EMULATOR (Wine).
@@ -49,11 +64,7 @@ function(project_gtest)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${STASHRUN_GTEST_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
-  # A Wine process whose server went away ends with status 0 in the middle of its output;
-  # so a run passes only when GoogleTest got as far as its summary and nothing failed.
-  set_tests_properties(${T_NAME} PROPERTIES
-    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
-    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];wineserver crashed")
+  project_gtest_verdict(${T_NAME})
   if(T_TIMEOUT)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
