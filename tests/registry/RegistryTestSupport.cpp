@@ -157,6 +157,21 @@ std::vector<std::wstring> PlatformKeyOrder(HKEY key) {
     }
 }
 
+namespace {
+
+// The code that the class gives for a value type, written out: the three types it names,
+// and nothing for any other.
+std::wstring TypeCodeOf(DWORD type) {
+    const std::pair<DWORD, const wchar_t*> codes[] = {
+        {REG_SZ, L"UNI"}, {REG_BINARY, L"BIN"}, {REG_DWORD, L"WRD"}};
+    for (const auto& [named, code] : codes)
+        if (named == type)
+            return code;
+    return {};
+}
+
+} // namespace
+
 std::vector<NameAndType> PlatformValueOrder(HKEY key) {
     std::vector<NameAndType> values;
     std::vector<wchar_t> name(16384); // the longest value name and its NUL
@@ -166,7 +181,7 @@ std::vector<NameAndType> PlatformValueOrder(HKEY key) {
         if (RegEnumValueW(key, i, name.data(), &size, nullptr, &type, nullptr, nullptr) !=
             ERROR_SUCCESS)
             return values;
-        values.emplace_back(std::wstring(name.data(), size), RegTypeCode(type));
+        values.emplace_back(std::wstring(name.data(), size), TypeCodeOf(type));
     }
 }
 

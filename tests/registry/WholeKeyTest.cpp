@@ -82,14 +82,24 @@ const std::vector<KeyShape>& Shapes() {
 }
 
 // A name as the "A" functions give it in the process code page: they convert themselves,
-// with best fit (a character that code page 1252 lacks comes back as '?').
+// with best fit (a character that code page 1252 lacks comes back as '?'). Converted here
+// with the platform's own calls, both ways.
 std::wstring AsTheCodePageCarriesIt(const std::wstring& name) {
     const int length = static_cast<int>(name.size());
     const int needed =
         WideCharToMultiByte(CP_ACP, 0, name.data(), length, nullptr, 0, nullptr, nullptr);
     std::string ansi(static_cast<size_t>(needed), '\0');
     WideCharToMultiByte(CP_ACP, 0, name.data(), length, ansi.data(), needed, nullptr, nullptr);
-    return FromAnsi(ansi);
+    const int wide = MultiByteToWideChar(CP_ACP, 0, ansi.data(), needed, nullptr, 0);
+    std::wstring back(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), needed, back.data(), wide);
+    return back;
+}
+
+// A name of plain ASCII letters, as wide text.
+std::wstring Widened(const char* ascii) {
+    const std::string text(ascii);
+    return std::wstring(text.begin(), text.end());
 }
 
 // Every shape as a key below the scratch key, and what the W functions enumerate of it, in
@@ -120,7 +130,7 @@ class WholeKeys : public ScratchKey {
                     << "subkey of " << name.size() << " characters";
                 const UniqueKey owned(made);
             }
-            Expected expected{FromAnsi(shape.what), PlatformKeyOrder(key), PlatformValueOrder(key)};
+            Expected expected{Widened(shape.what), PlatformKeyOrder(key), PlatformValueOrder(key)};
             ASSERT_EQ(expected.keys.size(), shape.subkeys.size()) << shape.what;
             ASSERT_EQ(expected.values.size(), shape.values.size()) << shape.what;
             for (std::wstring& name : expected.keys)

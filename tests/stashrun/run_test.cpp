@@ -188,7 +188,7 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
         {"a value the W call cannot read",
          [](RunFacts& f) { f.archiverWide = FailedWith<RegistryValue>(ERROR_ACCESS_DENIED); },
          ExitStatus::FactNotRead,
-         {L"archiver's registry value could not be read", SystemErrorText(ERROR_ACCESS_DENIED)},
+         {L"archiver's registry value could not be read", L"(error 5)"},
          {}},
         {"a value that only the ANSI call cannot read",
          [](RunFacts& f) { f.archiverAnsi = kUnread; },
@@ -264,7 +264,7 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
         {"working folder unreadable",
          [](RunFacts& f) { f.workDirWide = FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND); },
          ExitStatus::FactNotRead,
-         {L"folder to back up could not be read", SystemErrorText(ERROR_FILE_NOT_FOUND)},
+         {L"folder to back up could not be read", L"(error 2)"},
          {L"code page"}},
         {"working folder unreadable through the ANSI call only",
          [](RunFacts& f) { f.workDirAnsi = FailedWith<std::wstring>(ERROR_INSUFFICIENT_BUFFER); },
@@ -276,7 +276,7 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
              NameComputer(f, kUnread, FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND));
          },
          ExitStatus::FactNotRead,
-         {L"computer's name could not be read", SystemErrorText(ERROR_FILE_NOT_FOUND)},
+         {L"computer's name could not be read", L"(error 2)"},
          {L"code page"}},
         {"computer name that the W call gives empty",
          [](RunFacts& f) { NameComputer(f, kUnread, ReadAs<std::wstring>(L"")); },
@@ -491,8 +491,7 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
              f.workDirFinal = FailedWith<std::wstring>(ERROR_ACCESS_DENIED);
          },
          ExitStatus::FactNotRead,
-         {L"final path of the folder to back up could not be read",
-          SystemErrorText(ERROR_ACCESS_DENIED)},
+         {L"final path of the folder to back up could not be read", L"(error 5)"},
          {windowsText}},
         {"a Windows folder that cannot be read",
          [](RunFacts& f) {
@@ -546,7 +545,7 @@ TEST(DecideRun, StartsNothingWithoutAnExclusionListThatOpens) {
         {"an exl.log that does not open for reading",
          [](RunFacts& f) { f.listFile = FailedWith<ListFile>(ERROR_SHARING_VIOLATION); },
          ExitStatus::NoExclusionList,
-         {L"cannot be opened for reading", folderLine, SystemErrorText(ERROR_SHARING_VIOLATION)},
+         {L"cannot be opened for reading", folderLine, L"(error 32)"},
          {}},
     });
 }
@@ -570,8 +569,7 @@ TEST(DecideRun, StartsNothingWhileABackupOfTheFolderIsUnderWay) {
         {"the claim could not be made",
          [](RunFacts& f) { f.claim.state = FailedWith<Claim>(ERROR_INVALID_HANDLE); },
          ExitStatus::FactNotRead,
-         {L"identity of the folder to back up could not be read",
-          SystemErrorText(ERROR_INVALID_HANDLE)},
+         {L"identity of the folder to back up could not be read", L"(error 6)"},
          {L"still being made"}},
     });
 }
@@ -769,8 +767,7 @@ TEST(RunBackup, AStartThatFailsIsReportedWithTheSystemsReason) {
     EXPECT_EQ(RunBackup(facts, actions), ExitStatus::ArchiverNotStarted);
     EXPECT_EQ(seen.started.size(), 1u);
     ASSERT_EQ(seen.shown.size(), 1u);
-    for (const std::wstring& part :
-         {std::wstring(kArchiver), SystemErrorText(ERROR_FILE_NOT_FOUND), kKey})
+    for (const std::wstring& part : {std::wstring(kArchiver), std::wstring(L"(error 2)"), kKey})
         EXPECT_NE(seen.shown[0].find(part), std::wstring::npos) << Narrow(part);
 }
 
