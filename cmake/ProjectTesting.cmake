@@ -2,9 +2,10 @@
 # On Debian the sources are in /usr/src/googletest (package googletest); elsewhere point
 # GTEST_SOURCE_DIR at a GoogleTest source tree, or let find_package find an installed one.
 set(GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
-option(STASHRUN_TESTS "Build the tests and benchmarks" ON)
+option(STASHRUN_BUILD_TESTS "Build the tests (and GoogleTest) and register them with CTest" ON)
+option(STASHRUN_BUILD_BENCHMARKS "Build the benchmarks (bench/)" ON)
 
-if(STASHRUN_TESTS)
+if(STASHRUN_BUILD_TESTS)
   if(EXISTS "${GTEST_SOURCE_DIR}/CMakeLists.txt")
     # GoogleTest builds with its own flags; under MSVC its default, the static runtime, is
     # the project's too.
@@ -15,19 +16,19 @@ if(STASHRUN_TESTS)
     find_package(GTest)
     if(NOT GTest_FOUND)
       message(WARNING "GoogleTest not found: tests are not built")
-      set(STASHRUN_TESTS OFF)
+      set(STASHRUN_BUILD_TESTS OFF)
     else()
       set(STASHRUN_GTEST_LIBS GTest::gtest_main GTest::gtest)
     endif()
   endif()
-  if(STASHRUN_TESTS)
+  if(STASHRUN_BUILD_TESTS)
     enable_testing()
   endif()
 endif()
 
 # A build whose programs need the runtime DLLs of its toolchain: CTest puts their folders on
 # Wine's search path (WINEPATH, Wine's PATH for DLLs) for every test it runs.
-if(STASHRUN_TESTS AND STASHRUN_RUNTIME_DLLS)
+if(STASHRUN_BUILD_TESTS AND STASHRUN_RUNTIME_DLLS)
   set(wine_path "")
   foreach(dll IN LISTS STASHRUN_RUNTIME_DLLS)
     get_filename_component(dir "${dll}" DIRECTORY)

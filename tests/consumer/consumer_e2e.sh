@@ -111,7 +111,7 @@ sub="$scratch/subproject"
 for folder in stashrun/tests stashrun/bench stashrun/googletest googletest; do
     [ ! -e "$sub/$folder" ] || fail "subproject: $folder was configured"
 done
-for entry in STASHRUN_TESTS GTEST_SOURCE_DIR; do
+for entry in STASHRUN_BUILD_TESTS STASHRUN_BUILD_BENCHMARKS GTEST_SOURCE_DIR; do
     ! grep -q "^$entry:" "$sub/CMakeCache.txt" || fail "subproject: $entry is in the consumer's cache"
 done
 [ ! -e "$sub/CPackConfig.cmake" ] || fail "subproject: the release package is configured"

@@ -33,7 +33,7 @@ build_release() {
     local dir=$1 generator=$2 config_args=(-DCMAKE_BUILD_TYPE=MinSizeRel)
     [[ "$generator" != *Multi-Config* ]] || config_args=(-DCMAKE_CONFIGURATION_TYPES=MinSizeRel)
     { cmake -S "$source_dir" -B "$dir" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DSTASHRUN_TESTS=OFF "${config_args[@]}" &&
+        -DSTASHRUN_BUILD_TESTS=OFF -DSTASHRUN_BUILD_BENCHMARKS=OFF "${config_args[@]}" &&
         cmake --build "$dir" --config MinSizeRel --target package; } >"$dir.log" 2>&1
 }
 # The PE header's TimeDateStamp of program $1, as a number.

@@ -1,55 +1,10 @@
 #pragma once
-// clsRegister: registry keys and values through the ANSI advapi32 functions.
-// Stateless: every operation opens the key it needs and closes it before returning. No
-// operation throws or reports an error; a failure shows only in its result.
-//
-// Text at the ANSI boundary. Paths and value names must reach the registry exactly as given:
-// a path or name that the process code page cannot represent exactly, or that holds a NUL,
-// makes the operation do nothing and give its failure result (false, empty text, 0, an
-// absent count or listing). A look-alike is never put in its place (U+FF3C is not taken as
-// a backslash) and a name is never cut short at a NUL. Data converts without best fit: a
-// character that the code page cannot represent is stored as its default character ('?').
-// What the class reads back, value data and the names that the enumerations give, the "A"
-// functions convert themselves, with best fit: under code page 1252 U+FF3C comes back as
-// '\' and fullwidth letters as ASCII, and a character without a look-alike as '?'. Such a
-// name may name another key or value than the one it was read from. Under a UTF-8 code page
-// everything converts, both ways.
-//
-// The caller's hKey is never closed. For an empty path RegOpenKeyA and RegCreateKeyA hand
-// back hKey itself without looking at it, so the class takes it as the opened key only when
-// it is a live key; a closed, made-up or deleted one counts as a key that cannot be opened.
-// The class closes only handles that its own open and create calls returned and that are
-// not the hKey it was given.
-//
-// The enumerations walk a key position by position and, after every step that does not
-// end the walk, hand control to the window event loop: they dispatch the window messages
-// that were waiting for the thread when that hand-over began (each message's own time stamp
-// is compared with the message clock at its start; one posted in that same clock tick still
-// counts as waiting). Messages posted during a hand-over wait for the next one, so a handler
-// that keeps posting cannot hold a walk. Windows hands out input only after every posted
-// message; when newer posted messages are left, the hand-over therefore dispatches the
-// waiting keyboard and mouse input as well. A WM_QUIT is left for the program's own loop.
-//
-// Re-entry: a handler of a dispatched message may call the class again. A walk started from
-// within a hand-over walks but does not hand over itself, so dispatch never nests and the
-// stack holds at most two walks, however many messages are waiting.
-//
-// Every walk sees the whole key: no data size and no name that the registry allows ends it.
-// The value walks never ask for the data (the enumeration reports the type without it). A
-// name is read first into a 255-byte buffer; one that does not fit (ERROR_MORE_DATA) is read
-// again at the same position with room for the longest name of its kind in the process code
-// page (key names of 255 UTF-16 units, value names of 16,383; up to three bytes each in
-// UTF-8), and taken whole. Only a call that fails otherwise (past the end, the key deleted
-// meanwhile, access denied) ends a walk. This mends the original rule, under which a name of
-// 255 bytes or more or a value with more than 4,000 bytes of data ended every walk there.
-//
-// LoadFromReg asks for the type and size, then reads the data with a buffer of that size. A
-// value that changes in between gives what the last read found under its own type (text
-// only for REG_SZ); one that grew in between is read again with its new size, a few times
-// at most, then gives empty text.
-//
-// For a whole key use SubKeyNames or SubValueEntries: one walk. Listing a key by position
-// (SubKeyCount, then SubKeyName(1..n)) walks again from position 1 for every name.
+// clsRegister: registry keys and values through the ANSI advapi32 functions. Stateless:
+// every operation opens the key it needs and closes it before returning, none throws, and a
+// failure shows only in its result; the caller's hKey is never closed. A path or name
+// reaches the registry exactly or not at all. Every walk sees the whole key and hands control
+// to the window event loop after each step. The README ("The reusable classes of stashrun")
+// gives these rules in full.
 
 #include <windows.h>
 
@@ -100,8 +55,8 @@ class clsRegister {
 
     // Whole-key listings in one walk, with the name reads, the end and the hand-overs of the
     // walks above: every subkey name, or every value's name and type code, in the platform's
-    // order up to the first position that cannot be read (see above). std::nullopt when the
-    // key cannot be opened.
+    // order up to the first position that cannot be read. std::nullopt when the key cannot be
+    // opened.
     [[nodiscard]] std::optional<std::vector<std::wstring>>
     SubKeyNames(HKEY hKey, const std::wstring& StrPath) const noexcept;
     [[nodiscard]] std::optional<std::vector<RegValueEntry>>
