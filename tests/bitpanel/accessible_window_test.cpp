@@ -3,7 +3,7 @@
 // set it, whose default action toggles as a click does and is announced, and which answers
 // RPC_E_DISCONNECTED once its window has gone.
 
-#include "HandOver.h"
+#include "QueuedMessages.h"
 #include "bitpanel/Form1.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ class AccessibleWindowTest : public testing::Test {
         while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
         form.Show();
-        HandOver();
+        ProcessQueuedMessages();
     }
     void TearDown() override { CoUninitialize(); }
 
@@ -102,7 +102,7 @@ TEST_F(AccessibleWindowTest, StateFollowsTheButtonsColourWhateverSetIt) {
     EXPECT_FALSE(StateOf(*slot) & STATE_SYSTEM_CHECKED);
     form.cmdSlot(2).BackColor(forms::vbButtonFace);
     PostMessageA(GetFocus(), WM_CHAR, '3', 1);
-    HandOver();
+    ProcessQueuedMessages();
     EXPECT_TRUE(StateOf(*slot) & STATE_SYSTEM_CHECKED);
     EXPECT_EQ(TextOf(form.txtResult.hWnd()), "4");
 }
@@ -119,11 +119,11 @@ TEST_F(AccessibleWindowTest, DefaultActionTogglesAsAClickAndIsAnnounced) {
     const HWND focused = GetFocus();
 
     EXPECT_EQ(slot->accDoDefaultAction(Self()), S_OK);
-    HandOver();
+    ProcessQueuedMessages();
     EXPECT_EQ(TextOf(form.txtResult.hWnd()), "1");
     EXPECT_TRUE(StateOf(*slot) & STATE_SYSTEM_CHECKED);
     EXPECT_EQ(slot->accDoDefaultAction(Self()), S_OK);
-    HandOver();
+    ProcessQueuedMessages();
     EXPECT_EQ(TextOf(form.txtResult.hWnd()), "0");
     EXPECT_EQ(g_stateChanges, 2);
     EXPECT_EQ(GetFocus(), focused);
@@ -139,7 +139,7 @@ TEST_F(AccessibleWindowTest, AnObjectWhoseWindowHasGoneAnswersDisconnected) {
     const ComRef<IAccessible> box = ObjectOf(form.txtResult.hWnd());
     ASSERT_TRUE(slot && box);
     form.Unload();
-    HandOver();
+    ProcessQueuedMessages();
     for (IAccessible* object : {slot.get(), box.get()}) {
         BSTR name = nullptr;
         VARIANT state{};
