@@ -72,6 +72,11 @@ ensure_prefix() {
         wineserver -w
         # Without a window manager, Wine's own window management makes every exit wait ~2 s.
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+        # A program that crashes ends at once with its exception's code (148 for a division
+        # by zero), instead of waiting on the display behind the debugger's crash dialog
+        # until its test times out.
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+            >/dev/null 2>&1
         wineserver -w
     fi
 }
