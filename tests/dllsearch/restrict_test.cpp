@@ -41,6 +41,7 @@ struct Case {
 const std::wstring kSystemFolderOnly = L"SetDefaultDllDirectories(2048)"; // 0x800
 const std::wstring kNoCurrentFolder = L"SetDllDirectoryW(\"\")";
 
+// clang-format off
 const Case kCases[] = {
     {"Windows 8 and later, 7 with its update", true, TRUE, TRUE, DllSearch::SystemFolderOnly,
      {kSystemFolderOnly}},
@@ -50,6 +51,7 @@ const Case kCases[] = {
      {kNoCurrentFolder}},
     {"neither call succeeds", false, TRUE, FALSE, DllSearch::Unrestricted, {kNoCurrentFolder}},
 };
+// clang-format on
 
 TEST(RestrictDllSearch, CallsTheLoaderFunctionsThatThisWindowsHas) {
     for (const Case& c : kCases) {
