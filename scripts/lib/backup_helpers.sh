@@ -128,28 +128,36 @@ run_stashrun() { # STASHRUN_EXE DIR
     pid=$!
     watch_started
     wait_until 60 run_ended_dismissing_boxes "$pid" || true
-    if kill -0 "$pid" 2>/dev/null; then
+    if ! process_ended "$pid"; then
         echo "stashrun.exe did not end; stopping it" >&2
         kill -KILL "$pid" 2>/dev/null || true
     fi
     RUN_STATUS=0
     wait "$pid" || RUN_STATUS=$?
 }
+# The window id of a visible message box captioned "stashrun", or nothing.
+stashrun_box() {
+    xdotool search --onlyvisible --name '^stashrun$' 2>/dev/null | head -n1 || true
+}
+# Dismisses the box with window id ID with Return: focus first, then a plain key (a key sent
+# with --window stays pressed and would dismiss the next box too).
+dismiss_box() { # ID
+    timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool key Return 2>/dev/null || true
+}
+# Whether process PID has ended.
+process_ended() { ! kill -0 "$1" 2>/dev/null; } # PID
 # One look at the run of process PID, for wait_until: whether it has ended. Until then, once a
-# box captioned "stashrun" is up, its window id goes to BOX_SEEN and it is dismissed with
-# Return: focus first, then a plain key (a key sent with --window stays pressed and would
-# dismiss the next box too); again 3 s later (BOX_KEY_DUE, in microseconds) should the box
-# still stand.
+# box captioned "stashrun" is up, its window id goes to BOX_SEEN and it is dismissed; again 3 s
+# later (BOX_KEY_DUE, in microseconds) should the box still stand.
 BOX_KEY_DUE=0
 run_ended_dismissing_boxes() { # PID
-    kill -0 "$1" 2>/dev/null || return 0
-    [ -n "$BOX_SEEN" ] ||
-        BOX_SEEN=$(xdotool search --onlyvisible --name '^stashrun$' 2>/dev/null | head -n1 || true)
+    ! process_ended "$1" || return 0
+    [ -n "$BOX_SEEN" ] || BOX_SEEN=$(stashrun_box)
     local now=${EPOCHREALTIME//[!0-9]/}
     if [ -n "$BOX_SEEN" ] && [ "$now" -ge "$BOX_KEY_DUE" ] &&
         xdotool getwindowname "$BOX_SEEN" >/dev/null 2>&1; then
-        timeout 10 xdotool windowfocus --sync "$BOX_SEEN" 2>/dev/null || true
-        xdotool key Return 2>/dev/null || true
+        dismiss_box "$BOX_SEEN"
         BOX_KEY_DUE=$((now + 3000000))
     fi
     return 1

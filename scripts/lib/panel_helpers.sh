@@ -39,13 +39,14 @@ PANEL_STATE=""
 read_panel() { PANEL_STATE=$(wine "$reader" | tr -d '\r'); }
 panel_field() { record_field - "$1" <<<"$PANEL_STATE"; } # NAME
 
-# Starts the panel and waits for its window. Whatever happens later, the panel does not
-# outlive the script: until it has ended, the script's exit closes it.
+# Starts the panel, in the folder DIR if one is given (else in the script's own), and waits
+# for its window. Whatever happens later, the panel does not outlive the script: until it has
+# ended, the script's exit closes it.
 PANEL_PID=""
 PANEL_WINDOW=""
 STARTED_PANEL_READER=""
-start_panel() {
-    wine "$panel" &
+start_panel() { # [DIR]
+    (cd "${1:-.}" && exec wine "$panel") &
     PANEL_PID=$!
     STARTED_PANEL_READER=$reader
     at_exit close_panel

@@ -79,18 +79,9 @@ check "no planted DLL loaded into stashrun.exe" loaded_into_none "$(basename "$S
 
 echo "bitpanel.exe started in the planted folder"
 panel="$WORK/bitpanel.exe" reader=$READER
-(cd "$WORK" && exec wine ./bitpanel.exe) &
-PANEL_PID=$!
-STARTED_PANEL_READER=$reader
-at_exit close_panel
-PANEL_WINDOW=$(panel_window)
-check "its window is shown" test -n "$PANEL_WINDOW"
+start_panel "$WORK"
 check "closed by a WM_CLOSE" wine "$reader" close
-check "it has ended" wait_until 20 panel_ended
-status=0
-wait "$PANEL_PID" || status=$?
-at_exit_done close_panel
-check "with status 0" same "$status" 0
+expect_exit 20 "a WM_CLOSE"
 check "no planted DLL loaded into bitpanel.exe" loaded_into_none bitpanel.exe
 
 finish_backup_test

@@ -80,20 +80,15 @@ check "its command line" same "$LINE" \
 
 echo "a failing run with its box: one Error event with the box's words, before the box comes"
 log="$LOGS/box.log"
-box() { xdotool search --onlyvisible --name '^stashrun$' 2>/dev/null | head -n1; }
-box_up() { [ -n "$(box)" ]; }
+box_up() { [ -n "$(stashrun_box)" ]; }
 (cd "$NO_LIST" && WINEDEBUG=$EVENT_CHANNELS exec wine "$STASHRUN") >/dev/null 2>"$log" &
 pid=$!
 check "a message box captioned stashrun" wait_until 30 box_up
 check "the event was reported when the box came: Error, number 6" same "$(events_in "$log")" "1 6"
 check "its string: the report" string_begins "$log" err "$NO_LIST_REPORT"
-BOX=$(box)
-if [ -n "$BOX" ]; then
-    timeout 10 xdotool windowfocus --sync "$BOX" 2>/dev/null || true
-    xdotool key Return 2>/dev/null || true
-fi
-ended() { ! kill -0 "$1" 2>/dev/null; } # PID
-wait_until 30 ended "$pid" || kill -KILL "$pid" 2>/dev/null
+BOX=$(stashrun_box)
+[ -z "$BOX" ] || dismiss_box "$BOX"
+wait_until 30 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null
 status=0
 wait "$pid" || status=$?
 check "exit status 6 once the box was dismissed" same "$status" 6
