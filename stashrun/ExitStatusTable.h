@@ -37,5 +37,9 @@ EXIT_STATUS(6, NoExclusionList,       Error,       "holds no exl.log")
 EXIT_STATUS(7, WindowsFolder,         Error,       "is the Windows folder, a folder inside it, or a folder that holds it")
 // An archiver that an earlier run started in the folder has not ended yet.
 EXIT_STATUS(8, BackupUnderWay,        Warning,     "a backup of this folder is still being made")
+// This hour's archive or err.log, which the archiver would write, is a link, a folder, a file
+// with a second name, or a name that something the run cannot see holds: the archiver would
+// write through it, outside the folder.
+EXIT_STATUS(9, OutputNotPlainFile,    Error,       "is not a plain file of the folder")
 
 // clang-format on

@@ -1,7 +1,7 @@
 #include "stashrun/GatherRunFacts.h"
 
 #include "stashrun/boundary/Handles.h"
-#include "stashrun/boundary/Ansi.h"
+#include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
 #include "stashrun/mdlFolderRules.h"
 #include "stashrun/registry/clsRegister.h"
@@ -44,25 +44,6 @@ Reading<RegistryValue> ArchiverValueWide() {
     buffer.resize(bytes / sizeof(wchar_t));
     value.text = buffer.substr(0, buffer.find(L'\0'));
     return ReadAs(std::move(value));
-}
-
-// The current directory through GetCurrentDirectoryA or GetCurrentDirectoryW. The first
-// call gives the size with the terminating NUL, the second the length without; a directory
-// that changes between the two gives a length that no longer fits, and counts as unread.
-template <typename Char, typename Call>
-Reading<std::basic_string<Char>> CurrentDirectory(Call call) {
-    using Text = std::basic_string<Char>;
-    const DWORD size = call(0, nullptr);
-    if (size == 0)
-        return FailedWith<Text>(GetLastError());
-    Text buffer(size, Char{});
-    const DWORD length = call(size, buffer.data());
-    if (length == 0)
-        return FailedWith<Text>(GetLastError());
-    if (length >= size)
-        return FailedWith<Text>(ERROR_INSUFFICIENT_BUFFER);
-    buffer.resize(length);
-    return ReadAs(std::move(buffer));
 }
 
 // A file or folder opened for nothing but questions about it: for its attributes only,
@@ -194,6 +175,41 @@ Reading<ListFile> ExclusionList(const std::wstring& workDir) {
     return FailedWith<ListFile>(error);
 }
 
+// A name that the archiver writes to, looked at without following a link: opened with
+// FILE_FLAG_OPEN_REPARSE_POINT (a link of any kind opens as itself, and shows the reparse
+// attribute) and FILE_FLAG_BACKUP_SEMANTICS (so that a folder opens too), for its attributes
+// only, sharing everything. A name that does not open is tried once more with CREATE_NEW,
+// which follows no link either: a name that nothing holds is then made, and removed again as
+// its handle closes (FILE_FLAG_DELETE_ON_CLOSE); a name that something holds out of the run's
+// sight (under Wine, a link that points nowhere neither opens nor lists) cannot be created.
+Reading<OutputFile> OutputAt(const std::wstring& path) {
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE opened =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+        const UniqueHandle file{opened};
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(file.get(), &info))
+            return FailedWith<OutputFile>(GetLastError());
+        return ReadAs(OutputOf(info.dwFileAttributes, info.nNumberOfLinks));
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND)
+        return FailedWith<OutputFile>(error);
+    const HANDLE made =
+        CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, CREATE_NEW,
+                    FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (made != INVALID_HANDLE_VALUE) {
+        const UniqueHandle removedAtOnce{made};
+        return ReadAs(OutputFile{OutputKind::Absent});
+    }
+    const DWORD madeError = GetLastError();
+    if (madeError == ERROR_FILE_EXISTS || madeError == ERROR_ALREADY_EXISTS)
+        return ReadAs(OutputFile{OutputKind::Unseen});
+    return FailedWith<OutputFile>(madeError);
+}
+
 // Text that a call gives empty when it fails, without saying why: empty text is a failed read.
 Reading<std::wstring> EmptyIsUnread(std::wstring text) {
     return text.empty() ? FailedWith<std::wstring>(ERROR_SUCCESS) : ReadAs(std::move(text));
@@ -238,20 +254,6 @@ Reading<DWORD> WindowStationFlags() noexcept {
     return ReadAs(flags.dwFlags);
 }
 
-Reading<std::wstring> ReadCurrentDirAnsi() {
-    Reading<std::string> ansi = CurrentDirectory<char>(&GetCurrentDirectoryA);
-    if (!ansi.WasRead())
-        return FailedWith<std::wstring>(ansi.error);
-    return ReadAs(WithTrailingBackslash(FromAnsi(*ansi.value)));
-}
-
-Reading<std::wstring> ReadCurrentDirWide() {
-    Reading<std::wstring> wide = CurrentDirectory<wchar_t>(&GetCurrentDirectoryW);
-    if (wide.WasRead())
-        *wide.value = WithTrailingBackslash(std::move(*wide.value));
-    return wide;
-}
-
 RunFacts GatherRunFacts() {
     RunFacts facts;
 
@@ -289,6 +291,16 @@ RunFacts GatherRunFacts() {
 
     facts.systemInfo = SystemInfo();
     facts.computerWide = ComputerNameWide();
+
+    // The archiver's outputs, by this hour's archive name, while the claim is this run's.
+    if (facts.computerWide.WasRead())
+        facts.archiveName = ReadAs(ArchiveName(facts.clock, *facts.computerWide.value));
+    if (facts.workDirWide.WasRead() && facts.claim.state.value == Claim::Taken) {
+        const std::wstring& folder = *facts.workDirWide.value;
+        if (facts.archiveName.WasRead())
+            facts.archiveFile = OutputAt(folder + ArchiveFileName(*facts.archiveName.value));
+        facts.errorLog = OutputAt(folder + kErrorLog);
+    }
 
     facts.windowStationFlags = WindowStationFlags();
     return facts;

@@ -1,14 +1,11 @@
 #pragma once
 // Reading the facts of a backup run (RunFacts.h) from the system: every read of the run is
-// here, each made once.
+// here, each made once (the working folder through mdlAllerlei).
 
 #include "stashrun/Reading.h"
 #include "stashrun/RunFacts.h"
 
 #include <windows.h>
-
-#include <optional>
-#include <string>
 
 // UOI_FLAGS of the process's window station. (Read once with the run's facts; the report of
 // an unexpected failure reads them again.)
@@ -19,9 +16,3 @@
 // (mdlRunDecision.h gives that), and each fact is read whether the decision comes to it or
 // not.
 [[nodiscard]] RunFacts GatherRunFacts();
-
-// The process's current directory through GetCurrentDirectoryA (the name the archiver is
-// handed) or through GetCurrentDirectoryW (the folder as the file system names it, whatever
-// the code page), each with one trailing backslash.
-[[nodiscard]] Reading<std::wstring> ReadCurrentDirAnsi();
-[[nodiscard]] Reading<std::wstring> ReadCurrentDirWide();

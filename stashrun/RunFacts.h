@@ -73,6 +73,24 @@ enum class ListFile {
     Folder,   // a folder of that name
 };
 
+// A name in the working folder that the archiver writes to (this hour's archive, err.log), as
+// the run finds it before it starts anything: opened without following a link
+// (FILE_FLAG_OPEN_REPARSE_POINT) and asked for its attributes and its number of names. A
+// reading that failed: the name could not be looked at (the error says why).
+enum class OutputKind {
+    Absent,     // no such name: it does not open, and a file of that name can be created
+    PlainFile,  // a file with one name, no reparse point
+    Link,       // a reparse point: a symbolic link or a junction, to a file or a folder
+    Folder,     // a folder
+    HardLinked, // a file with more than one name (`names`)
+    Unseen,     // it does not open, yet no file of that name can be created: something that the
+                // run cannot see holds it (a link that points nowhere, under Wine)
+};
+struct OutputFile {
+    OutputKind kind = OutputKind::Absent;
+    DWORD names = 0; // nNumberOfLinks, where it opened
+};
+
 // What the run reads through clsSystemInfo: the computer's name (its ComputerName, through
 // GetComputerNameA), which is empty text when its read failed: a failed read without a code.
 struct SystemInfoFacts {
@@ -114,6 +132,17 @@ struct RunFacts {
     // so that the name was never asked of it.
     Reading<SystemInfoFacts> systemInfo;
     Reading<std::wstring> computerWide; // GetComputerNameW
+
+    // The archive's name (ArchiveName of the clock and computerWide), made here, once, for the
+    // look at its file, the command line and the event; not made where computerWide was not
+    // read. The decision hands it on only once it has found computerWide fit for it.
+    Reading<std::wstring> archiveName;
+    // The archiver's outputs in the working folder: the archive's file (ArchiveFileName) and
+    // err.log. Looked at only while this run holds the folder's claim, so that no archiver
+    // that another run started there is writing them meanwhile; not read otherwise, nor where
+    // the folder or the archive's name was not.
+    Reading<OutputFile> archiveFile;
+    Reading<OutputFile> errorLog;
 
     // UOI_FLAGS of the process's window station.
     Reading<DWORD> windowStationFlags;

@@ -38,7 +38,14 @@ enum class Cause {
     ExclusionListRefused,  // its exl.log does not open for reading (code: why)
     WindowsFolder,         // the working folder (name) is a Windows folder
     BackupUnderWay,        // an archiver that an earlier run started there (name) still runs
-    Unexpected,            // anything else; name says what stopped the run
+    // A file that the archiver would write (name: its full path) is not a plain file of the
+    // folder, or could not be looked at (code: why).
+    OutputIsLink,      // a symbolic link or junction
+    OutputIsFolder,    // a folder
+    OutputHardLinked,  // a file with more names than this one (code: how many)
+    OutputNameTaken,   // held by something the run cannot see: it neither opens nor is made
+    OutputNotLookedAt, // it could not be looked at (code: the system's error)
+    Unexpected,        // anything else; name says what stopped the run
 };
 
 struct Failure {

@@ -10,9 +10,10 @@ namespace {
 // What the archiver is asked to do: add (a) to a solid (-s) archive with best compression
 // (-m5) and a 2048 KB dictionary (-md2048), recursing (-r), lower-case names (-cl), shared
 // files too (-dh), no empty folders (-ed), in the background (-ibck), errors to err.log
-// (-ilogerr.log), leaving out what the list after -x@ names. The list's path follows
-// directly, so "-x@" and the path form one argument.
-constexpr wchar_t kSwitches[] = L" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s -x@";
+// (-ilogerr.log, kErrorLog), symbolic links and junctions stored as links, never followed
+// to what they point at (-ol), leaving out what the list after -x@ names. The list's path
+// follows directly, so "-x@" and the path form one argument.
+constexpr wchar_t kSwitches[] = L" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -ol -r -s -x@";
 constexpr wchar_t kFileMask[] = L"*.*";
 
 std::wstring Digits(unsigned value, size_t width) {
@@ -28,9 +29,12 @@ std::wstring Quoted(const std::wstring& text) {
 
 } // namespace
 
-std::wstring ArchiveName(const std::wstring& dateText, const std::wstring& hourText,
-                         const std::wstring& computerName) {
-    return L"backup_" + dateText + L" @ " + hourText + L"h by " + computerName;
+std::wstring ArchiveName(const SYSTEMTIME& time, const std::wstring& computerName) {
+    return L"backup_" + DateText(time) + L" @ " + HourText(time) + L"h by " + computerName;
+}
+
+std::wstring ArchiveFileName(const std::wstring& archiveName) {
+    return archiveName.find(L'.') == std::wstring::npos ? archiveName + L".rar" : archiveName;
 }
 
 std::wstring DateText(const SYSTEMTIME& time) {
@@ -105,8 +109,7 @@ bool IsFileNamePart(const std::wstring& name) {
 }
 
 std::wstring ComposeCommandLine(const std::wstring& archiverPath, const std::wstring& workDir,
-                                const std::wstring& dateText, const std::wstring& hourText,
-                                const std::wstring& computerName) {
+                                const std::wstring& archiveName) {
     return Quoted(archiverPath) + kSwitches + Quoted(workDir + kExclusionList) + L" " +
-           Quoted(ArchiveName(dateText, hourText, computerName)) + L" " + kFileMask;
+           Quoted(archiveName) + L" " + kFileMask;
 }

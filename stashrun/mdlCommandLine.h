@@ -11,16 +11,23 @@
 // command line hands to the archiver and which the run looks for before it starts one.
 inline constexpr wchar_t kExclusionList[] = L"exl.log";
 
+// The archiver's error log, which the command line names (-ilogerr.log) and which the run looks
+// at in the working folder before it starts one.
+inline constexpr wchar_t kErrorLog[] = L"err.log";
+
 // "yyyy_mm_dd" of a clock reading, each part with leading zeros (2002_07_23).
 [[nodiscard]] std::wstring DateText(const SYSTEMTIME& time);
 
 // "hh" of a clock reading: the hour of the 24-hour clock, 00 to 23.
 [[nodiscard]] std::wstring HourText(const SYSTEMTIME& time);
 
-// "backup_2002_07_23 @ 08h by OFFICE1", from the clock's texts and the computer's name: no
-// folder, no extension (the archiver adds ".rar").
-[[nodiscard]] std::wstring ArchiveName(const std::wstring& dateText, const std::wstring& hourText,
-                                       const std::wstring& computerName);
+// "backup_2002_07_23 @ 08h by OFFICE1", from a clock reading (DateText, HourText) and the
+// computer's name: no folder, no extension.
+[[nodiscard]] std::wstring ArchiveName(const SYSTEMTIME& time, const std::wstring& computerName);
+
+// The name of the file that the archiver makes of an archive's name: it adds ".rar" to a name
+// without an extension, and takes a name with one (a computer's name may hold a dot) as it is.
+[[nodiscard]] std::wstring ArchiveFileName(const std::wstring& archiveName);
 
 // The registered value as a path to put between quotes: blanks (spaces, tabs) around it go
 // first, then one pair of surrounding double quotes ("C:\Program Files\WinRAR\WinRAR.exe",
@@ -50,13 +57,11 @@ inline constexpr wchar_t kExclusionList[] = L"exl.log";
 [[nodiscard]] bool IsFileNamePart(const std::wstring& name);
 
 // The whole command line: the quoted archiver path, the fixed switches, the exclusion list
-// in the working directory, the archive name and the file mask. workDir ends in a
-// backslash (as ReadCurrentDirWide gives it). No piece may hold a double quote of its own,
-// which would end its argument early: the decision refuses such names before it composes
+// in the working directory, the archive's name (ArchiveName) and the file mask. workDir ends
+// in a backslash (as ReadCurrentDirWide gives it). No piece may hold a double quote of its
+// own, which would end its argument early: the decision refuses such names before it composes
 // the line (a stray quote in the path or the folder, a computer's name that is no file
 // name), and the clock's texts are digits.
 [[nodiscard]] std::wstring ComposeCommandLine(const std::wstring& archiverPath,
                                               const std::wstring& workDir,
-                                              const std::wstring& dateText,
-                                              const std::wstring& hourText,
-                                              const std::wstring& computerName);
+                                              const std::wstring& archiveName);

@@ -46,3 +46,13 @@ bool IsSameOrInsideFolder(const std::wstring& path, const std::wstring& folder) 
         any = true;
     }
 }
+
+OutputFile OutputOf(DWORD attributes, DWORD names) noexcept {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return {OutputKind::Link, names};
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return {OutputKind::Folder, names};
+    if (names != 1)
+        return {OutputKind::HardLinked, names};
+    return {OutputKind::PlainFile, names};
+}

@@ -1,6 +1,11 @@
 #pragma once
-// Rules on folder paths, pure: nothing here asks the system anything (it only borrows its
-// ordinal comparison of names), so each can be checked against a table.
+// Rules on folder paths and on what a name in a folder is, pure: nothing here asks the system
+// anything (it only borrows its ordinal comparison of names), so each can be checked against a
+// table.
+
+#include "stashrun/RunFacts.h"
+
+#include <windows.h>
 
 #include <string>
 #include <string_view>
@@ -18,3 +23,9 @@
 // doubled separators. Both are full paths in the same form (final paths,
 // GetFinalPathNameByHandleW).
 [[nodiscard]] bool IsSameOrInsideFolder(const std::wstring& path, const std::wstring& folder);
+
+// What a name that opened as itself (FILE_FLAG_OPEN_REPARSE_POINT) is, by the attributes and
+// the number of names (nNumberOfLinks) that GetFileInformationByHandle gives for it: a reparse
+// point (a symbolic link to a file or a folder, a junction) is a link whatever else it is; then
+// a folder; then a file with more than one name; else a plain file.
+[[nodiscard]] OutputFile OutputOf(DWORD attributes, DWORD names) noexcept;

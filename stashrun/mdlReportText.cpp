@@ -271,6 +271,53 @@ Report BackupUnderWay(const Failure& failure) {
                      L"than a backup takes)");
 }
 
+// A file that WinRAR would write, by its full path, and what it is instead of a plain file of
+// the folder.
+Report NotAPlainFile(const Failure& failure, const std::wstring& whatItIs, std::wstring why,
+                     std::wstring advice) {
+    return Explained(L"WinRAR would write to\n" + failure.name + L"\nwhich " + whatItIs + L".",
+                     std::move(why), std::move(advice));
+}
+
+Report OutputIsLink(const Failure& failure) {
+    return NotAPlainFile(failure, L"is a link",
+                         L"A link (a symbolic link or a junction) leads elsewhere: WinRAR would "
+                         L"write through it, with the rights of this run, to wherever it "
+                         L"points, outside the folder too.",
+                         L"Remove the link (what it points to stays as it is), and find out who "
+                         L"made it");
+}
+
+Report OutputIsFolder(const Failure& failure) {
+    return NotAPlainFile(failure, L"is a folder",
+                         L"WinRAR writes its archive and its error log as plain files of the "
+                         L"folder.",
+                         L"Rename or move that folder");
+}
+
+Report OutputHardLinked(const Failure& failure) {
+    return NotAPlainFile(failure, L"is a file with " + std::to_wstring(failure.code) + L" names",
+                         L"A file with more than one name (a hard link) is the same file under "
+                         L"each of them, and another name may lie outside the folder: WinRAR "
+                         L"would change that file, with the rights of this run.",
+                         L"Remove this name of the file (the file stays under its other names)");
+}
+
+Report OutputNameTaken(const Failure& failure) {
+    return NotAPlainFile(failure, L"is taken by something that stashrun cannot see",
+                         L"The name can neither be opened nor created: most likely a link that "
+                         L"points to nothing yet, through which WinRAR would create a file "
+                         L"wherever it points.",
+                         L"Remove what holds that name (dir /al lists the links in a folder)");
+}
+
+Report OutputNotLookedAt(const Failure& failure) {
+    return Reported(NotAPlainFile(failure, L"could not be looked at", L"",
+                                  L"Let the user who runs stashrun read the folder, or close "
+                                  L"the program that holds the file"),
+                    failure.code);
+}
+
 Report Unexpected(const Failure& failure) {
     // The advice is the whole last paragraph: starting again is the advice itself.
     Report report = Explained(L"the run stopped on an unexpected error:\n" + failure.name, L"",
@@ -316,6 +363,16 @@ Report ReportOf(const Failure& failure) {
         return WindowsFolder(failure);
     case Cause::BackupUnderWay:
         return BackupUnderWay(failure);
+    case Cause::OutputIsLink:
+        return OutputIsLink(failure);
+    case Cause::OutputIsFolder:
+        return OutputIsFolder(failure);
+    case Cause::OutputHardLinked:
+        return OutputHardLinked(failure);
+    case Cause::OutputNameTaken:
+        return OutputNameTaken(failure);
+    case Cause::OutputNotLookedAt:
+        return OutputNotLookedAt(failure);
     case Cause::Unexpected:
         break;
     }

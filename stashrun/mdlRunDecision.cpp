@@ -133,6 +133,46 @@ Check CheckNoBackupUnderWay(const RunFacts& facts, const std::wstring& folder) {
     return std::nullopt;
 }
 
+// The archive's name, made with the facts from the computer's name that CheckComputerName
+// found fit for it.
+Checked<std::wstring> CheckArchiveName(const RunFacts& facts) {
+    if (!facts.archiveName.WasRead())
+        return Fail(Cause::NotRead, Subject::Computer, {}, facts.archiveName.error);
+    return *facts.archiveName.value;
+}
+
+// What the archiver would write in the folder, this hour's archive and err.log, is not there
+// yet or is a plain file of the folder: it writes through anything else, with this run's
+// rights, to wherever that leads.
+Check CheckOutputs(const RunFacts& facts, const std::wstring& folder,
+                   const std::wstring& archiveName) {
+    const struct {
+        const Reading<OutputFile>& output;
+        std::wstring path;
+    } outputs[] = {
+        {facts.archiveFile, folder + ArchiveFileName(archiveName)},
+        {facts.errorLog, folder + kErrorLog},
+    };
+    for (const auto& [output, path] : outputs) {
+        if (!output.WasRead())
+            return Fail(Cause::OutputNotLookedAt, Subject::Folder, path, output.error);
+        switch (output.value->kind) {
+        case OutputKind::Absent:
+        case OutputKind::PlainFile:
+            break;
+        case OutputKind::Link:
+            return Fail(Cause::OutputIsLink, Subject::Folder, path);
+        case OutputKind::Folder:
+            return Fail(Cause::OutputIsFolder, Subject::Folder, path);
+        case OutputKind::HardLinked:
+            return Fail(Cause::OutputHardLinked, Subject::Folder, path, output.value->names);
+        case OutputKind::Unseen:
+            return Fail(Cause::OutputNameTaken, Subject::Folder, path);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 RunDecision DecideRun(const RunFacts& facts) {
@@ -149,20 +189,24 @@ RunDecision DecideRun(const RunFacts& facts) {
         CheckComputerName(facts, std::get<Reading<std::wstring>>(computerAnsi));
     if (const Failure* failure = std::get_if<Failure>(&computer))
         return *failure;
+    const Checked<std::wstring> archive = CheckArchiveName(facts);
+    if (const Failure* failure = std::get_if<Failure>(&archive))
+        return *failure;
     for (Check (*check)(const RunFacts&, const std::wstring&) :
          {&CheckNotWindowsFolder, &CheckExclusionList, &CheckNoBackupUnderWay})
         if (Check failure = check(facts, std::get<std::wstring>(folder)))
             return std::move(*failure);
+    if (Check failure =
+            CheckOutputs(facts, std::get<std::wstring>(folder), std::get<std::wstring>(archive)))
+        return std::move(*failure);
 
     // The names each checked above to be the same in both forms (RunFacts.h), none with a
     // quote of its own.
     const std::wstring& path = std::get<std::wstring>(archiverPath);
     const std::wstring& workDir = std::get<std::wstring>(folder);
-    const std::wstring& computerName = std::get<std::wstring>(computer);
-    const std::wstring date = DateText(facts.clock);
-    const std::wstring hour = HourText(facts.clock);
-    return StartArchiver{path, workDir, ArchiveName(date, hour, computerName),
-                         ComposeCommandLine(path, workDir, date, hour, computerName)};
+    const std::wstring& archiveName = std::get<std::wstring>(archive);
+    return StartArchiver{path, workDir, archiveName,
+                         ComposeCommandLine(path, workDir, archiveName)};
 }
 
 ExitStatus ExitStatusOf(const Failure& failure) noexcept {
@@ -189,6 +233,12 @@ ExitStatus ExitStatusOf(const Failure& failure) noexcept {
         return ExitStatus::WindowsFolder;
     case Cause::BackupUnderWay:
         return ExitStatus::BackupUnderWay;
+    case Cause::OutputIsLink:
+    case Cause::OutputIsFolder:
+    case Cause::OutputHardLinked:
+    case Cause::OutputNameTaken:
+    case Cause::OutputNotLookedAt:
+        return ExitStatus::OutputNotPlainFile;
     case Cause::NotRead:
     case Cause::NotReadThroughAnsi:
     case Cause::Unexpected:

@@ -25,8 +25,9 @@ struct StartArchiver {
 using RunDecision = std::variant<StartArchiver, Failure>;
 
 // The first failure among the facts, in the order the run uses them (the system information,
-// the archiver, the working folder, the computer's name, the Windows folder, the exclusion
-// list, the folder's claim), or else the command line composed from them.
+// the archiver, the working folder, the computer's name and the archive's name made of it, the
+// Windows folder, the exclusion list, the folder's claim, the archiver's outputs in the
+// folder), or else the command line composed from them.
 [[nodiscard]] RunDecision DecideRun(const RunFacts& facts);
 
 // The status that a run ends with after the failure: it follows from the cause alone.

@@ -46,6 +46,32 @@ static int FinalPathOf(const wchar_t* path, wchar_t* finalPath) {
     return length > 0 && length < MAX_PATH;
 }
 
+/* A name that the archiver writes to, looked at as the launcher looks at it: opened as itself
+   (a link too) for its attributes and number of names; where it does not open, made and
+   removed at once. Whether it is absent or a plain file. */
+static int PlainOrAbsent(const wchar_t* path) {
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES, share, NULL, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (file != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info;
+        BOOL got = GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+        return got &&
+               (info.dwFileAttributes &
+                (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
+               info.nNumberOfLinks == 1;
+    }
+    if (GetLastError() != ERROR_FILE_NOT_FOUND)
+        return 0;
+    file = CreateFileW(path, DELETE, share, NULL, CREATE_NEW,
+                       FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    CloseHandle(file);
+    return 1;
+}
+
 /* The run's event, as the launcher reports it: the started backup's four strings, or a
    refusal's one, its report (a fixed text here, of a report's length). */
 typedef struct {
@@ -186,6 +212,17 @@ static int Backup(FloorEvent* event) {
     if (!GetComputerNameW(computerW, &computerLengthW))
         return 4;
 
+    /* The archiver's outputs, by this hour's archive name. */
+    swprintf(archiveW, MAX_PATH, L"backup_%04u_%02u_%02u @ %02uh by %ls", now.wYear, now.wMonth,
+             now.wDay, now.wHour, computerW);
+    wchar_t output[2 * MAX_PATH];
+    swprintf(output, 2 * MAX_PATH, L"%ls\\%ls.rar", folderW, archiveW);
+    if (!PlainOrAbsent(output))
+        return 9;
+    swprintf(output, 2 * MAX_PATH, L"%ls\\err.log", folderW);
+    if (!PlainOrAbsent(output))
+        return 9;
+
     USEROBJECTFLAGS station;
     GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &station, sizeof station, NULL);
 
@@ -193,7 +230,7 @@ static int Backup(FloorEvent* event) {
         return 1;
     char line[4 * MAX_PATH];
     snprintf(line, sizeof line,
-             "\"%s\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s -x@\"%sexl.log\" "
+             "\"%s\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -ol -r -s -x@\"%sexl.log\" "
              "\"backup_%04u_%02u_%02u @ %02uh by %s\" *.*",
              archiver, folder, now.wYear, now.wMonth, now.wDay, now.wHour, computer);
 
@@ -216,8 +253,6 @@ static int Backup(FloorEvent* event) {
     /* The event's strings are made before the start, as the launcher makes them. */
     static wchar_t folderEvent[MAX_PATH];
     swprintf(folderEvent, MAX_PATH, L"%ls\\", folderW);
-    swprintf(archiveW, MAX_PATH, L"backup_%04u_%02u_%02u @ %02uh by %ls", now.wYear, now.wMonth,
-             now.wDay, now.wHour, computerW);
     MultiByteToWideChar(CP_ACP, 0, line, -1, lineW, 4 * MAX_PATH);
     PROCESS_INFORMATION started;
     if (!CreateProcessA(NULL, line, NULL, NULL, TRUE, EXTENDED_STARTUPINFO_PRESENT, NULL, NULL,

@@ -114,7 +114,7 @@ wait_for_starts() { # RECORD COUNT
 
 # The command line the archiver must see, for one archiver, folder, date text and hour text.
 expected_line() { # ARCHIVER_WIN WORK_WIN DATE HOUR
-    printf '"%s" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s -x@"%s\\exl.log" "backup_%s @ %sh by %s" *.*' \
+    printf '"%s" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -ol -r -s -x@"%s\\exl.log" "backup_%s @ %sh by %s" *.*' \
         "$1" "$2" "$3" "$4" "$COMPUTER"
 }
 
@@ -155,9 +155,9 @@ expect_archiver_started() { # ARCHIVER WORK [QUICK]
         done
     done
     check "command line, byte for byte" same "$line" "$want"
-    check "14 arguments" same "$(record_field "$record" argc)" 14
+    check "15 arguments" same "$(record_field "$record" argc)" 15
     check "the exclusion list as one argument" \
-        same "$(record_field "$record" arg11)" "-x@$work_win\\exl.log"
+        same "$(record_field "$record" arg12)" "-x@$work_win\\exl.log"
     check "working directory" same "$(record_field "$record" currentdir)" "$work_win"
     check "shown minimised without focus (SW_SHOWMINNOACTIVE)" \
         same "$(record_field "$record" wShowWindow)" 7

@@ -47,7 +47,7 @@ if [ -n "$DATA_DRIVE" ]; then
     check "started in the drive's root" \
         same "$(record_field "$RECORD" currentdir)" "${DATA_DRIVE^^}:\\"
     check "the list at the root, one backslash" \
-        same "$(record_field "$RECORD" arg11)" "-x@${DATA_DRIVE^^}:\\exl.log"
+        same "$(record_field "$RECORD" arg12)" "-x@${DATA_DRIVE^^}:\\exl.log"
 else
     echo "  (no free drive letter in the prefix: not tried)"
 fi

@@ -37,6 +37,23 @@ TEST(ClockTexts, DateAndHourCarryLeadingZerosAndTheTwentyFourHourClock) {
     }
 }
 
+// The archive's name from one clock reading: the date and the hour of the same moment, the
+// moment before midnight and the one after it each whole.
+TEST(ArchiveName, NamesTheArchiveAfterOneClockReadingAndTheComputer) {
+    const struct {
+        SYSTEMTIME reading;
+        const wchar_t* computer;
+        const wchar_t* archive;
+    } cases[] = {
+        {At(2002, 12, 31, 23, 59, 59, 999), L"OFFICE1", L"backup_2002_12_31 @ 23h by OFFICE1"},
+        {At(2003, 1, 1, 0, 0, 0, 0), L"OFFICE1", L"backup_2003_01_01 @ 00h by OFFICE1"},
+        {At(2002, 7, 23, 8, 0, 1), L"PC-7", L"backup_2002_07_23 @ 08h by PC-7"},
+        {At(2002, 7, 23, 8, 59, 59), L"PC-7", L"backup_2002_07_23 @ 08h by PC-7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ArchiveName(c.reading, c.computer), c.archive);
+}
+
 // A text rule against a table of what it is given and what it must give.
 struct TextCase {
     const wchar_t* given;
@@ -189,39 +206,84 @@ TEST(WithTrailingBackslash, AppendsExactlyOneBackslash) {
 struct LineCase {
     const wchar_t* archiver;
     const wchar_t* workDir;
-    const wchar_t* date;
-    const wchar_t* hour;
+    SYSTEMTIME clock;
     const wchar_t* computer;
     const wchar_t* line;
 };
 
 void ExpectLines(std::initializer_list<LineCase> cases) {
     for (const LineCase& c : cases) {
-        SCOPED_TRACE(Narrow(c.archiver) + " | " + Narrow(c.workDir) + " | " + Narrow(c.date) +
-                     " | " + Narrow(c.hour) + " | " + Narrow(c.computer));
-        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, c.date, c.hour, c.computer), c.line);
+        SCOPED_TRACE(Narrow(c.archiver) + " | " + Narrow(c.workDir) + " | " + Narrow(c.computer));
+        EXPECT_EQ(ComposeCommandLine(c.archiver, c.workDir, ArchiveName(c.clock, c.computer)),
+                  c.line);
     }
 }
 
 TEST(ComposeCommandLine, QuotesEachPieceAndJoinsThemInOrder) {
     ExpectLines({
         // a drive root: the list file follows the root's own backslash directly
-        {L"C:\\WinRAR\\WinRAR.exe", L"C:\\", L"2002_07_23", L"08", L"OFFICE1",
-         L"\"C:\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s "
+        {L"C:\\WinRAR\\WinRAR.exe", L"C:\\", At(2002, 7, 23, 8, 15), L"OFFICE1",
+         L"\"C:\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -ol -r -s "
          L"-x@\"C:\\exl.log\" \"backup_2002_07_23 @ 08h by OFFICE1\" *.*"},
         // blanks in the archiver path and in the working directory
-        {L"C:\\Program Files\\WinRAR\\WinRAR.exe", L"D:\\My Data\\Year 2002\\", L"2002_07_23",
-         L"17", L"OFFICE1",
+        {L"C:\\Program Files\\WinRAR\\WinRAR.exe", L"D:\\My Data\\Year 2002\\",
+         At(2002, 7, 23, 17, 40), L"OFFICE1",
          L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 "
-         L"-md2048 -r -s -x@\"D:\\My Data\\Year 2002\\exl.log\" \"backup_2002_07_23 @ 17h by "
-         L"OFFICE1\" *.*"},
-        {L"E:\\rar.exe", L"E:\\b\\", L"2009_01_05", L"00", L"PC-7",
-         L"\"E:\\rar.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s "
+         L"-md2048 -ol -r -s -x@\"D:\\My Data\\Year 2002\\exl.log\" \"backup_2002_07_23 @ 17h "
+         L"by OFFICE1\" *.*"},
+        {L"E:\\rar.exe", L"E:\\b\\", At(2009, 1, 5, 0, 0), L"PC-7",
+         L"\"E:\\rar.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -ol -r -s "
          L"-x@\"E:\\b\\exl.log\" \"backup_2009_01_05 @ 00h by PC-7\" *.*"},
-        {L"E:\\rar.exe", L"E:\\b\\", L"2009_12_31", L"23", L"PC-7",
-         L"\"E:\\rar.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r -s "
+        {L"E:\\rar.exe", L"E:\\b\\", At(2009, 12, 31, 23, 59), L"PC-7",
+         L"\"E:\\rar.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -ol -r -s "
          L"-x@\"E:\\b\\exl.log\" \"backup_2009_12_31 @ 23h by PC-7\" *.*"},
     });
+}
+
+// The file that the archiver makes: ".rar" added to a name without an extension, as the
+// engine does (measured: "backup_... by A.B" stays as it is).
+TEST(ArchiveFileName, AddsTheExtensionOnlyToANameWithoutOne) {
+    ExpectEach(
+        {
+            {L"backup_2002_07_23 @ 08h by OFFICE1", L"backup_2002_07_23 @ 08h by OFFICE1.rar"},
+            {L"backup_2002_07_23 @ 08h by PC-7", L"backup_2002_07_23 @ 08h by PC-7.rar"},
+            {L"backup_2002_07_23 @ 08h by OFFICE.LAN", L"backup_2002_07_23 @ 08h by OFFICE.LAN"},
+        },
+        ArchiveFileName);
+}
+
+// What a name that opened as itself is, by what GetFileInformationByHandle gives on Windows
+// (where every link opens with the reparse attribute) and under Wine (a link to a file looks
+// like its target there, and only a link to a folder shows the attribute).
+TEST(OutputOf, ALinkIsALinkWhateverElseItIs) {
+    const struct {
+        const char* name;
+        DWORD attributes;
+        DWORD names;
+        OutputKind kind;
+    } cases[] = {
+        {"a plain file", FILE_ATTRIBUTE_ARCHIVE, 1, OutputKind::PlainFile},
+        {"a read-only, hidden plain file",
+         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, 1,
+         OutputKind::PlainFile},
+        {"a symbolic link to a file (Windows)",
+         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT, 1, OutputKind::Link},
+        {"a junction or a symbolic link to a folder",
+         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, 1, OutputKind::Link},
+        {"a symbolic link whose file has a second name",
+         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT, 2, OutputKind::Link},
+        {"a folder", FILE_ATTRIBUTE_DIRECTORY, 1, OutputKind::Folder},
+        {"a file with a second name (a hard link)", FILE_ATTRIBUTE_ARCHIVE, 2,
+         OutputKind::HardLinked},
+        {"a file without the archive bit, with 5 names", FILE_ATTRIBUTE_NORMAL, 5,
+         OutputKind::HardLinked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OutputFile output = OutputOf(c.attributes, c.names);
+        EXPECT_EQ(output.kind, c.kind);
+        EXPECT_EQ(output.names, c.names);
+    }
 }
 
 TEST(RegTypeName, NamesEachTypeOfTheRegistry) {

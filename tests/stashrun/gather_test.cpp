@@ -7,6 +7,7 @@
 #include "stashrun/Form1.h"
 #include "stashrun/GatherRunFacts.h"
 #include "stashrun/mdlAllerlei.h"
+#include "stashrun/mdlCommandLine.h"
 #include "stashrun/boundary/Ansi.h"
 #include "stashrun/mdlFolderRules.h"
 #include "stashrun/mdlReportText.h"
@@ -17,8 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <iomanip>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -147,6 +149,90 @@ TEST_F(InScratchDirectory, TheExclusionListIsLookedAtInEachOfItsStates) {
     }
 }
 
+// Whether a new empty file could be made at the path.
+bool MadeFile(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE && UniqueHandle{file} != nullptr;
+}
+
+// The archiver's outputs as the run finds them: err.log in each state that Windows and Wine
+// alike show (links are planted from the Unix side by the end-to-end tests), this hour's
+// archive as the facts name it, and no name left behind by the look.
+TEST_F(InScratchDirectory, TheArchiversOutputsAreLookedAtAndNothingIsLeftBehind) {
+    const std::wstring log = scratch_ + L"\\err.log";
+    const std::wstring other = scratch_ + L"\\elsewhere.log";
+    {
+        SCOPED_TRACE("none yet: each looked at, and not made");
+        const RunFacts facts = GatherRunFacts();
+        ASSERT_TRUE(facts.archiveName.WasRead());
+        EXPECT_EQ(facts.archiveName.value,
+                  ArchiveName(facts.clock, facts.computerWide.value.value_or(L"")));
+        ASSERT_TRUE(facts.archiveFile.WasRead()) << "error " << facts.archiveFile.error;
+        EXPECT_EQ(facts.archiveFile.value->kind, OutputKind::Absent);
+        ASSERT_TRUE(facts.errorLog.WasRead()) << "error " << facts.errorLog.error;
+        EXPECT_EQ(facts.errorLog.value->kind, OutputKind::Absent);
+        const std::wstring archive = scratch_ + L"\\" + ArchiveFileName(*facts.archiveName.value);
+        EXPECT_EQ(GetFileAttributesW(archive.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    const struct {
+        const char* name;
+        bool (*make)(const std::wstring& log, const std::wstring& other);
+        OutputKind kind;
+        DWORD names;
+    } cases[] = {
+        {"a plain file", [](const std::wstring& l, const std::wstring&) { return MadeFile(l); },
+         OutputKind::PlainFile, 1},
+        {"a folder",
+         [](const std::wstring& l, const std::wstring&) {
+             return CreateDirectoryW(l.c_str(), nullptr) != FALSE;
+         },
+         OutputKind::Folder, 1},
+        {"a second name of another file (a hard link)",
+         [](const std::wstring& l, const std::wstring& o) {
+             return MadeFile(o) && CreateHardLinkW(l.c_str(), o.c_str(), nullptr) != FALSE;
+         },
+         OutputKind::HardLinked, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make(log, other));
+        const RunFacts facts = GatherRunFacts();
+        DeleteFileW(log.c_str());
+        RemoveDirectoryW(log.c_str());
+        DeleteFileW(other.c_str());
+        ASSERT_TRUE(facts.errorLog.WasRead()) << "error " << facts.errorLog.error;
+        EXPECT_EQ(facts.errorLog.value->kind, c.kind);
+        EXPECT_EQ(facts.errorLog.value->names, c.names);
+    }
+    {
+        SCOPED_TRACE("this hour's archive, made by an earlier run of the hour");
+        // Made under the name that a first look gives; should the hour turn before the second
+        // look, the name is made again for the new hour.
+        for (int hours = 0; hours < 2; ++hours) {
+            const std::wstring name = *GatherRunFacts().archiveName.value;
+            const std::wstring archive = scratch_ + L"\\" + ArchiveFileName(name);
+            ASSERT_TRUE(MadeFile(archive));
+            const RunFacts facts = GatherRunFacts();
+            DeleteFileW(archive.c_str());
+            if (facts.archiveName.value != name)
+                continue;
+            ASSERT_TRUE(facts.archiveFile.WasRead()) << "error " << facts.archiveFile.error;
+            EXPECT_EQ(facts.archiveFile.value->kind, OutputKind::PlainFile);
+            break;
+        }
+    }
+    {
+        SCOPED_TRACE("while another run holds the claim: not looked at");
+        const RunFacts holder = GatherRunFacts();
+        ASSERT_EQ(holder.claim.state.value, Claim::Taken);
+        const RunFacts facts = GatherRunFacts();
+        EXPECT_FALSE(facts.archiveFile.WasRead());
+        EXPECT_FALSE(facts.errorLog.WasRead());
+    }
+}
+
 TEST_F(InScratchDirectory, TheSystemFolderIsAWindowsFolderUnderAnyName) {
     wchar_t system[MAX_PATH]{};
     ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
@@ -235,6 +321,26 @@ TEST_F(InScratchDirectory, StartOfAPathNamingNoProgramGivesTheSystemsError) {
               static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// The process among this one's children that runs the program file `exe` (its name without a
+// folder), opened for a wait on its end; an empty owner when there is none.
+UniqueHandle ChildProcessRunning(const wchar_t* exe) {
+    const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (taken == INVALID_HANDLE_VALUE)
+        return UniqueHandle{};
+    const UniqueHandle snapshot{taken};
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(taken, &entry); more; more = Process32NextW(taken, &entry))
+        if (entry.th32ParentProcessID == GetCurrentProcessId() &&
+            CompareStringOrdinal(entry.szExeFile, -1, exe, -1, TRUE) == CSTR_EQUAL)
+            return UniqueHandle{OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)};
+    return UniqueHandle{};
+}
+
+// How long the stand-in may take to notice that its hold file is gone and end: a bound for a
+// wait on its end, far beyond the fraction of a second it takes, never a measure.
+constexpr DWORD kArchiverEndsWithinMs = 60000;
+
 // The real start under Wine, with the stand-in archiver (a Windows program that lingers): it
 // inherits the claim and holds it until it ends, and inherits no other handle, not even an
 // inheritable one of the starting process (PROC_THREAD_ATTRIBUTE_HANDLE_LIST).
@@ -264,19 +370,20 @@ TEST_F(InScratchDirectory, TheArchiverInheritsTheClaimAndNoOtherHandle) {
     ASSERT_EQ(started, static_cast<DWORD>(ERROR_SUCCESS));
     facts.claim.event.reset();
     other.reset();
+    // The start keeps no handle of the archiver's: its end is waited for through one of the
+    // test's own, taken while it lingers.
+    const UniqueHandle archiverProcess = ChildProcessRunning(L"archiver.exe");
+    ASSERT_TRUE(archiverProcess) << "the started archiver is not among this process's children";
 
     EXPECT_EQ(GatherRunFacts().claim.state.value, Claim::HeldElsewhere) << "the archiver holds it";
     EXPECT_FALSE(UniqueHandle{OpenEventW(SYNCHRONIZE, FALSE, kOtherName)})
         << "the archiver inherited a handle that was not in its list";
     ASSERT_TRUE(DeleteFileW(hold.c_str()));
-    std::optional<Claim> after = Claim::HeldElsewhere;
-    for (int tries = 0; tries < 300 && after == Claim::HeldElsewhere; ++tries) {
-        Sleep(100);
-        after = GatherRunFacts().claim.state.value;
-    }
-    EXPECT_EQ(after, Claim::Taken) << "the claim ends with the archiver";
-    for (int tries = 0; tries < 50 && !DeleteFileW(archiver.c_str()); ++tries)
-        Sleep(100);
+    ASSERT_EQ(WaitForSingleObject(archiverProcess.get(), kArchiverEndsWithinMs), WAIT_OBJECT_0)
+        << "the stand-in did not finish once its hold file was gone";
+    EXPECT_EQ(GatherRunFacts().claim.state.value, Claim::Taken)
+        << "the claim ends with the archiver";
+    DeleteFileW(archiver.c_str());
     DeleteFileW((scratch_ + L"\\archiver-record.txt").c_str());
 }
 

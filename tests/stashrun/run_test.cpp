@@ -24,6 +24,7 @@ namespace {
 
 constexpr wchar_t kArchiver[] = L"C:\\Program Files\\WinRAR\\WinRAR.exe";
 constexpr wchar_t kWorkDir[] = L"D:\\My Data\\";
+constexpr wchar_t kArchiveName[] = L"backup_2002_07_23 @ 08h by OFFICE1";
 const std::wstring kKey =
     L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
 
@@ -52,6 +53,9 @@ RunFacts GoodFacts() {
     facts.listFile = ReadAs(ListFile::Openable);
     facts.clock = At(2002, 7, 23, 8, 15);
     NameComputer(facts, ReadAs<std::wstring>(L"OFFICE1"), ReadAs<std::wstring>(L"OFFICE1"));
+    facts.archiveName = ReadAs<std::wstring>(kArchiveName);
+    facts.archiveFile = ReadAs(OutputFile{OutputKind::Absent});
+    facts.errorLog = ReadAs(OutputFile{OutputKind::PlainFile, 1});
     facts.windowStationFlags = ReadAs<DWORD>(WSF_VISIBLE);
     return facts;
 }
@@ -72,8 +76,8 @@ void RegisterArchiver(RunFacts& facts, const std::wstring& value) {
 const Reading<std::wstring> kUnread = FailedWith<std::wstring>(ERROR_SUCCESS);
 
 constexpr wchar_t kExpectedLine[] =
-    L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -r "
-    L"-s -x@\"D:\\My Data\\exl.log\" \"backup_2002_07_23 @ 08h by OFFICE1\" *.*";
+    L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 -md2048 -ol "
+    L"-r -s -x@\"D:\\My Data\\exl.log\" \"backup_2002_07_23 @ 08h by OFFICE1\" *.*";
 
 std::wstring LineOf(const RunDecision& decision) {
     const StartArchiver* start = std::get_if<StartArchiver>(&decision);
@@ -113,33 +117,28 @@ TEST(DecideRun, StartsTheLineComposedFromTheFacts) {
     }
 }
 
-TEST(DecideRun, NamesTheArchiveAfterTheOneClockReading) {
-    const struct {
-        SYSTEMTIME reading;
-        const wchar_t* archive;
-    } cases[] = {
-        {At(2002, 12, 31, 23, 59, 59, 999), L"\"backup_2002_12_31 @ 23h by OFFICE1\""},
-        {At(2003, 1, 1, 0, 0, 0, 0), L"\"backup_2003_01_01 @ 00h by OFFICE1\""},
-        {At(2002, 7, 23, 8, 0, 1), L"\"backup_2002_07_23 @ 08h by OFFICE1\""},
-        {At(2002, 7, 23, 8, 59, 59), L"\"backup_2002_07_23 @ 08h by OFFICE1\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(c.archive));
-        RunFacts facts = GoodFacts();
-        facts.clock = c.reading;
-        const std::wstring line = LineOf(DecideRun(facts));
-        EXPECT_NE(line.find(c.archive), std::wstring::npos) << Narrow(line);
-    }
+// The archive's name is the one that the facts hold (made with them, from the one clock
+// reading): the line packs into it, and the run's event names it.
+TEST(DecideRun, PacksIntoTheArchiveThatTheFactsName) {
+    RunFacts facts = GoodFacts();
+    facts.archiveName = ReadAs<std::wstring>(L"backup_2003_01_01 @ 00h by OFFICE1");
+    const RunDecision decision = DecideRun(facts);
+    const StartArchiver* start = std::get_if<StartArchiver>(&decision);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->archiveName, L"backup_2003_01_01 @ 00h by OFFICE1");
+    EXPECT_EQ(start->commandLine,
+              L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -cl -dh -ed -ibck -ilogerr.log -m5 "
+              L"-md2048 -ol -r -s -x@\"D:\\My Data\\exl.log\" \"backup_2003_01_01 @ 00h by "
+              L"OFFICE1\" *.*");
 }
 
-// A fact that keeps the run from starting: the status it ends with, and what its report must
-// and must not say.
+// A fact that keeps the run from starting: the status it ends with, and its report's whole
+// text.
 struct RefusalCase {
     const char* name;
     Change change;
     ExitStatus status;
-    std::vector<std::wstring> textHolds;
-    std::vector<std::wstring> textLacks;
+    std::wstring report;
 };
 
 void ExpectRefusals(const std::vector<RefusalCase>& cases) {
@@ -153,12 +152,7 @@ void ExpectRefusals(const std::vector<RefusalCase>& cases) {
             << "started: " << Narrow(std::get<StartArchiver>(decision).commandLine);
         const std::wstring text = ReportText(*failure);
         EXPECT_EQ(ExitStatusOf(*failure), c.status) << Narrow(text);
-        for (const std::wstring& part : c.textHolds)
-            EXPECT_NE(text.find(part), std::wstring::npos) << "lacks: " << Narrow(part) << "\n"
-                                                           << Narrow(text);
-        for (const std::wstring& part : c.textLacks)
-            EXPECT_EQ(text.find(part), std::wstring::npos) << "holds: " << Narrow(part) << "\n"
-                                                           << Narrow(text);
+        EXPECT_EQ(text, c.report) << "the report:\n" << Narrow(text);
     }
 }
 
@@ -170,77 +164,185 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
              f.archiverAnsi = kUnread;
          },
          ExitStatus::ArchiverNotRegistered,
-         {kKey, L"not registered"},
-         {}},
+         L"No backup was made: WinRAR is not registered on this computer.\n"
+         L"\n"
+         L"stashrun looks for the archiver in the default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"and found no path there.\n"
+         L"\n"
+         L"Install WinRAR (its setup writes that value), or set the value to the full path of "
+         L"WinRAR.exe, then start stashrun again."},
         {"a value of only a pair of quotes and blanks",
-         [](RunFacts& f) { RegisterArchiver(f, L" \"\" "); },
-         ExitStatus::ArchiverNotRegistered,
-         {kKey, L"not registered"},
-         {}},
+         [](RunFacts& f) { RegisterArchiver(f, L" \"\" "); }, ExitStatus::ArchiverNotRegistered,
+         L"No backup was made: WinRAR is not registered on this computer.\n"
+         L"\n"
+         L"stashrun looks for the archiver in the default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"and found no path there.\n"
+         L"\n"
+         L"Install WinRAR (its setup writes that value), or set the value to the full path of "
+         L"WinRAR.exe, then start stashrun again."},
         {"a value of another type",
          [](RunFacts& f) {
              f.archiverWide = ReadAs(RegistryValue{true, REG_EXPAND_SZ, L""});
              f.archiverAnsi = kUnread;
          },
          ExitStatus::ArchiverNotRegistered,
-         {kKey, L"registered, but not as a plain path", L"REG_EXPAND_SZ"},
-         {L"not registered"}},
+         L"No backup was made: WinRAR is registered, but not as a plain path.\n"
+         L"\n"
+         L"The default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"is of type REG_EXPAND_SZ. stashrun takes the archiver's path only from a string value "
+         L"(REG_SZ) that holds the path itself, without variables such as %ProgramFiles%.\n"
+         L"\n"
+         L"Set the value as a string (REG_SZ) to the full path of WinRAR.exe, then start stashrun "
+         L"again."},
         {"a value the W call cannot read",
          [](RunFacts& f) { f.archiverWide = FailedWith<RegistryValue>(ERROR_ACCESS_DENIED); },
          ExitStatus::FactNotRead,
-         {L"archiver's registry value could not be read", L"(error 5)"},
-         {}},
+         L"No backup was made: the archiver's registry value could not be read.\n"
+         L"\n"
+         L"Windows reported: " +
+             SystemErrorText(ERROR_ACCESS_DENIED) +
+             L"\n"
+             L"\n"
+             L"Let the user who runs stashrun read the registry key, then start stashrun again."},
         {"a value that only the ANSI call cannot read",
-         [](RunFacts& f) { f.archiverAnsi = kUnread; },
-         ExitStatus::FactNotRead,
-         {L"archiver's path could not be read", kArchiver},
-         {L"not registered", L"code page"}},
+         [](RunFacts& f) { f.archiverAnsi = kUnread; }, ExitStatus::FactNotRead,
+         L"No backup was made: the archiver's path could not be read in the form that is handed to "
+         L"WinRAR (the ANSI call gives nothing).\n"
+         L"\n"
+         L"It is\n"
+         L"C:\\Program Files\\WinRAR\\WinRAR.exe\n"
+         L"\n"
+         L"Check the default value of the registry key, then start stashrun again."},
         {"one opening quote and no closing one: the stray-quote report",
          [](RunFacts& f) { RegisterArchiver(f, L"\"C:\\Program Files\\WinRAR\\WinRAR.exe"); },
          ExitStatus::NameNotExact,
-         {L"double quote", L"\n\"C:\\Program Files\\WinRAR\\WinRAR.exe\n", kKey},
-         {L"full path"}},
+         L"No backup was made: a double quote in the archiver's path would split WinRAR's command "
+         L"line.\n"
+         L"\n"
+         L"It is\n"
+         L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\n"
+         L"\n"
+         L"The command line puts each name between double quotes, so none of them may hold one of "
+         L"its own.\n"
+         L"\n"
+         L"Remove the double quote from the default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"(one pair around the whole path is allowed), then start stashrun again."},
         {"a quote inside the path",
          [](RunFacts& f) { RegisterArchiver(f, L"C:\\WinRAR\\Win\"RAR.exe"); },
          ExitStatus::NameNotExact,
-         {L"double quote", L"C:\\WinRAR\\Win\"RAR.exe"},
-         {}},
-        {"a bare program name",
-         [](RunFacts& f) { RegisterArchiver(f, L"WinRAR.exe"); },
+         L"No backup was made: a double quote in the archiver's path would split WinRAR's command "
+         L"line.\n"
+         L"\n"
+         L"It is\n"
+         L"C:\\WinRAR\\Win\"RAR.exe\n"
+         L"\n"
+         L"The command line puts each name between double quotes, so none of them may hold one of "
+         L"its own.\n"
+         L"\n"
+         L"Remove the double quote from the default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"(one pair around the whole path is allowed), then start stashrun again."},
+        {"a bare program name", [](RunFacts& f) { RegisterArchiver(f, L"WinRAR.exe"); },
          ExitStatus::ArchiverNotStarted,
-         {L"\nWinRAR.exe\n", L"full path", kKey},
-         {}},
-        {"a relative path",
-         [](RunFacts& f) { RegisterArchiver(f, L"WinRAR\\WinRAR.exe"); },
+         L"No backup was made: the registered archiver path is not a full path.\n"
+         L"\n"
+         L"The registry names it as\n"
+         L"WinRAR.exe\n"
+         L"\n"
+         L"stashrun starts the archiver only by a full path, with its drive or network share (such "
+         L"as C:\\Program Files\\WinRAR\\WinRAR.exe): Windows would look for any other name first "
+         L"in stashrun's own folder and in the folder being backed up, where any file may lie.\n"
+         L"\n"
+         L"Set the default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"to the full path of WinRAR.exe, then start stashrun again."},
+        {"a relative path", [](RunFacts& f) { RegisterArchiver(f, L"WinRAR\\WinRAR.exe"); },
          ExitStatus::ArchiverNotStarted,
-         {L"full path"},
-         {}},
-        {"a batch file",
-         [](RunFacts& f) { RegisterArchiver(f, L"C:\\Tools\\WinRAR.cmd"); },
+         L"No backup was made: the registered archiver path is not a full path.\n"
+         L"\n"
+         L"The registry names it as\n"
+         L"WinRAR\\WinRAR.exe\n"
+         L"\n"
+         L"stashrun starts the archiver only by a full path, with its drive or network share (such "
+         L"as C:\\Program Files\\WinRAR\\WinRAR.exe): Windows would look for any other name first "
+         L"in stashrun's own folder and in the folder being backed up, where any file may lie.\n"
+         L"\n"
+         L"Set the default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"to the full path of WinRAR.exe, then start stashrun again."},
+        {"a batch file", [](RunFacts& f) { RegisterArchiver(f, L"C:\\Tools\\WinRAR.cmd"); },
          ExitStatus::ArchiverNotStarted,
-         {L"\nC:\\Tools\\WinRAR.cmd\n", L"batch file", L"a program", kKey},
-         {}},
+         L"No backup was made: the registered archiver is a batch file, not a program.\n"
+         L"\n"
+         L"The registry names it as\n"
+         L"C:\\Tools\\WinRAR.cmd\n"
+         L"\n"
+         L"Windows would run it through cmd.exe, which replaces %...% in the command line (a "
+         L"folder named %PATH% would become the search path). The archiver must be a program.\n"
+         L"\n"
+         L"Set the default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"to the full path of WinRAR.exe, then start stashrun again."},
         {"a batch file behind a trailing dot, in capitals",
          [](RunFacts& f) { RegisterArchiver(f, L"\"C:\\Tools\\RAR.BAT.\""); },
          ExitStatus::ArchiverNotStarted,
-         {L"batch file"},
-         {}},
+         L"No backup was made: the registered archiver is a batch file, not a program.\n"
+         L"\n"
+         L"The registry names it as\n"
+         L"C:\\Tools\\RAR.BAT.\n"
+         L"\n"
+         L"Windows would run it through cmd.exe, which replaces %...% in the command line (a "
+         L"folder named %PATH% would become the search path). The archiver must be a program.\n"
+         L"\n"
+         L"Set the default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"to the full path of WinRAR.exe, then start stashrun again."},
         {"stashrun.exe itself, whatever the path calls it",
          [](RunFacts& f) {
              RegisterArchiver(f, L"C:\\Tools\\WinRAR.exe");
              f.archiverFile = f.thisProgram;
          },
          ExitStatus::ArchiverNotStarted,
-         {L"stashrun itself", L"\nC:\\Tools\\WinRAR.exe\n", kKey},
-         {}},
+         L"No backup was made: the registered archiver is stashrun itself.\n"
+         L"\n"
+         L"The registry names it as\n"
+         L"C:\\Tools\\WinRAR.exe\n"
+         L"\n"
+         L"Each run would start the next, without end.\n"
+         L"\n"
+         L"Set the default value of the registry key\n"
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+         L"Paths\\WinRAR.exe\n"
+         L"to the full path of WinRAR.exe, then start stashrun again."},
         {"archiver path that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
              RegisterArchiver(f, L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe");
              f.archiverAnsi = ReadAs<std::wstring>(L"C:\\?????\\WinRAR.exe");
          },
          ExitStatus::NameNotExact,
-         {L"archiver's path", L"\nC:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\n"},
-         {L"C:\\?????\\WinRAR.exe"}},
+         L"No backup was made: the archiver's path cannot be handed to WinRAR exactly.\n"
+         L"\n"
+         L"It is\n"
+         L"C:\\\x0410\x0440\x0445\x0438\x0432\\WinRAR.exe\n"
+         L"\n"
+         L"This version of Windows passes names to programs in its ANSI code page, which lacks "
+         L"some of these characters: WinRAR would be handed another name.\n"
+         L"\n"
+         L"Use a name of characters that the code page holds, or run stashrun on Windows 10 "
+         L"version 1903 or later, which passes every name in UTF-8, then start stashrun again."},
     });
 }
 
@@ -251,181 +353,320 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
         {"system information unavailable",
          [](RunFacts& f) { f.systemInfo = FailedWith<SystemInfoFacts>(ERROR_SUCCESS); },
          ExitStatus::SystemInfoUnavailable,
-         {L"Shlwapi.dll"},
-         {}},
+         L"No backup was made: the computer's name, which goes into the archive's name, could not "
+         L"be read.\n"
+         L"\n"
+         L"Reading the system information needs the Windows library Shlwapi.dll with its function "
+         L"DllGetVersion, and it is missing or damaged.\n"
+         L"\n"
+         L"Repair the Windows installation so that Shlwapi.dll is present in the system folder, "
+         L"then start stashrun again."},
         {"system information unavailable and no archiver: the earlier step decides",
          [](RunFacts& f) {
              f.systemInfo = FailedWith<SystemInfoFacts>(ERROR_SUCCESS);
              f.archiverWide = ReadAs(RegistryValue{});
          },
          ExitStatus::SystemInfoUnavailable,
-         {L"Shlwapi.dll"},
-         {}},
+         L"No backup was made: the computer's name, which goes into the archive's name, could not "
+         L"be read.\n"
+         L"\n"
+         L"Reading the system information needs the Windows library Shlwapi.dll with its function "
+         L"DllGetVersion, and it is missing or damaged.\n"
+         L"\n"
+         L"Repair the Windows installation so that Shlwapi.dll is present in the system folder, "
+         L"then start stashrun again."},
         {"working folder unreadable",
          [](RunFacts& f) { f.workDirWide = FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND); },
          ExitStatus::FactNotRead,
-         {L"folder to back up could not be read", L"(error 2)"},
-         {L"code page"}},
+         L"No backup was made: the folder to back up could not be read.\n"
+         L"\n"
+         L"Windows reported: " +
+             SystemErrorText(ERROR_FILE_NOT_FOUND) +
+             L"\n"
+             L"\n"
+             L"Start stashrun in a folder that its user may open, then start stashrun again."},
         {"working folder unreadable through the ANSI call only",
          [](RunFacts& f) { f.workDirAnsi = FailedWith<std::wstring>(ERROR_INSUFFICIENT_BUFFER); },
          ExitStatus::FactNotRead,
-         {L"folder to back up could not be read", kWorkDir},
-         {L"lacks some"}},
+         L"No backup was made: the folder to back up could not be read in the form that is handed "
+         L"to WinRAR (the ANSI call gives nothing).\n"
+         L"\n"
+         L"It is\n"
+         L"D:\\My Data\\\n"
+         L"\n"
+         L"Give the folder a shorter path or a plain name, then start stashrun again."},
         {"computer name that neither call can read: never an archive named \"by \"",
          [](RunFacts& f) {
              NameComputer(f, kUnread, FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND));
          },
          ExitStatus::FactNotRead,
-         {L"computer's name could not be read", L"(error 2)"},
-         {L"code page"}},
+         L"No backup was made: the computer's name could not be read.\n"
+         L"\n"
+         L"Windows reported: " +
+             SystemErrorText(ERROR_FILE_NOT_FOUND) +
+             L"\n"
+             L"\n"
+             L"Check the computer's name in the System settings, then start stashrun again."},
         {"computer name that the W call gives empty",
          [](RunFacts& f) { NameComputer(f, kUnread, ReadAs<std::wstring>(L"")); },
          ExitStatus::FactNotRead,
-         {L"computer's name could not be read"},
-         {}},
+         L"No backup was made: the computer's name could not be read.\n"
+         L"\n"
+         L"Windows reported: the answer was empty\n"
+         L"\n"
+         L"Check the computer's name in the System settings, then start stashrun again."},
         {"computer name that only the ANSI call cannot read (16 letters)",
          [](RunFacts& f) { NameComputer(f, kUnread, ReadAs<std::wstring>(L"SIXTEENLETTERSPC")); },
          ExitStatus::FactNotRead,
-         {L"computer's name could not be read", L"\nSIXTEENLETTERSPC\n", L"15 characters"},
-         {L"lacks some"}},
+         L"No backup was made: the computer's name could not be read in the form that is handed to "
+         L"WinRAR (the ANSI call gives nothing).\n"
+         L"\n"
+         L"It is\n"
+         L"SIXTEENLETTERSPC\n"
+         L"\n"
+         L"Give the computer a name of at most 15 characters, then start stashrun again."},
         {"computer name ending in a backslash, which would escape the closing quote",
-         [](RunFacts& f) { NameComputer(f, L"PC\\"); },
-         ExitStatus::NameNotExact,
-         {L"computer's name", L"\nPC\\\n"},
-         {}},
+         [](RunFacts& f) { NameComputer(f, L"PC\\"); }, ExitStatus::NameNotExact,
+         L"No backup was made: the computer's name cannot stand in the archive's name.\n"
+         L"\n"
+         L"It is\n"
+         L"PC\\\n"
+         L"\n"
+         L"It holds a character that no file name may hold (\\ / : * ? \" < > |), and WinRAR would "
+         L"be handed another name or command line.\n"
+         L"\n"
+         L"Rename the computer, then start stashrun again."},
         {"computer name with a double quote, which would end the archive's name early",
-         [](RunFacts& f) { NameComputer(f, L"P\"C"); },
-         ExitStatus::NameNotExact,
-         {L"\nP\"C\n", L"no file name may hold"},
-         {}},
+         [](RunFacts& f) { NameComputer(f, L"P\"C"); }, ExitStatus::NameNotExact,
+         L"No backup was made: the computer's name cannot stand in the archive's name.\n"
+         L"\n"
+         L"It is\n"
+         L"P\"C\n"
+         L"\n"
+         L"It holds a character that no file name may hold (\\ / : * ? \" < > |), and WinRAR would "
+         L"be handed another name or command line.\n"
+         L"\n"
+         L"Rename the computer, then start stashrun again."},
         {"working folder with a double quote of its own, which would split the line",
          [](RunFacts& f) { WorkIn(f, L"D:\\q\" -df \"q\\", L"\\\\?\\D:\\q\" -df \"q"); },
          ExitStatus::NameNotExact,
-         {L"double quote", L"\nD:\\q\" -df \"q\\\n", L"Rename the folder"},
-         {}},
+         L"No backup was made: a double quote in the folder to back up would split WinRAR's "
+         L"command line.\n"
+         L"\n"
+         L"It is\n"
+         L"D:\\q\" -df \"q\\\n"
+         L"\n"
+         L"The command line puts each name between double quotes, so none of them may hold one of "
+         L"its own.\n"
+         L"\n"
+         L"Rename the folder, then start stashrun again."},
         {"computer name with a colon, which would name a stream of another file",
-         [](RunFacts& f) { NameComputer(f, L"A:B"); },
-         ExitStatus::NameNotExact,
-         {L"\nA:B\n"},
-         {}},
+         [](RunFacts& f) { NameComputer(f, L"A:B"); }, ExitStatus::NameNotExact,
+         L"No backup was made: the computer's name cannot stand in the archive's name.\n"
+         L"\n"
+         L"It is\n"
+         L"A:B\n"
+         L"\n"
+         L"It holds a character that no file name may hold (\\ / : * ? \" < > |), and WinRAR would "
+         L"be handed another name or command line.\n"
+         L"\n"
+         L"Rename the computer, then start stashrun again."},
         {"working folder that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
              f.workDirAnsi = ReadAs<std::wstring>(L"C:\\data\\?????\\");
              f.workDirWide = ReadAs<std::wstring>(L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\");
          },
          ExitStatus::NameNotExact,
-         {L"folder to back up", L"\nC:\\data\\\x0410\x0440\x0445\x0438\x0432\\\n"},
-         {L"C:\\data\\?????\\"}},
+         L"No backup was made: the folder to back up cannot be handed to WinRAR exactly.\n"
+         L"\n"
+         L"It is\n"
+         L"C:\\data\\\x0410\x0440\x0445\x0438\x0432\\\n"
+         L"\n"
+         L"This version of Windows passes names to programs in its ANSI code page, which lacks "
+         L"some of these characters: WinRAR would be handed another name.\n"
+         L"\n"
+         L"Use a name of characters that the code page holds, or run stashrun on Windows 10 "
+         L"version 1903 or later, which passes every name in UTF-8, then start stashrun again."},
         {"working folder of fullwidth letters, best-fitted to ASCII",
          [](RunFacts& f) {
              f.workDirAnsi = ReadAs<std::wstring>(L"C:\\data\\work\\");
              f.workDirWide = ReadAs<std::wstring>(L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\");
          },
          ExitStatus::NameNotExact,
-         {L"folder to back up", L"\nC:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\\n"},
-         {L"C:\\data\\work\\"}},
+         L"No backup was made: the folder to back up cannot be handed to WinRAR exactly.\n"
+         L"\n"
+         L"It is\n"
+         L"C:\\data\\\xFF57\xFF4F\xFF52\xFF4B\\\n"
+         L"\n"
+         L"This version of Windows passes names to programs in its ANSI code page, which lacks "
+         L"some of these characters: WinRAR would be handed another name.\n"
+         L"\n"
+         L"Use a name of characters that the code page holds, or run stashrun on Windows 10 "
+         L"version 1903 or later, which passes every name in UTF-8, then start stashrun again."},
         {"computer name that the code page cannot carry: named by its real name",
          [](RunFacts& f) {
              NameComputer(f, ReadAs<std::wstring>(L"?????"),
                           ReadAs<std::wstring>(L"\x0410\x0420\x0425\x0418\x0412"));
          },
          ExitStatus::NameNotExact,
-         {L"computer's name", L"\n\x0410\x0420\x0425\x0418\x0412\n"},
-         {L"?????"}},
+         L"No backup was made: the computer's name cannot be handed to WinRAR exactly.\n"
+         L"\n"
+         L"It is\n"
+         L"\x0410\x0420\x0425\x0418\x0412\n"
+         L"\n"
+         L"This version of Windows passes names to programs in its ANSI code page, which lacks "
+         L"some of these characters: WinRAR would be handed another name.\n"
+         L"\n"
+         L"Use a name of characters that the code page holds, or run stashrun on Windows 10 "
+         L"version 1903 or later, which passes every name in UTF-8, then start stashrun again."},
     });
 }
 
 // A fact left as the facts are made, never read (the gathering step leaves one so when a fact
 // it rests on could not be read): whichever it is, the run starts nothing.
 TEST(DecideRun, StartsNothingOnAFactThatWasNeverRead) {
-    const std::wstring notRead = L"could not be read";
     ExpectRefusals({
-        {"no fact at all",
-         [](RunFacts& f) { f = RunFacts{}; },
+        {"no fact at all", [](RunFacts& f) { f = RunFacts{}; }, ExitStatus::SystemInfoUnavailable,
+         L"No backup was made: the computer's name, which goes into the archive's name, could not "
+         L"be read.\n"
+         L"\n"
+         L"Reading the system information needs the Windows library Shlwapi.dll with its function "
+         L"DllGetVersion, and it is missing or damaged.\n"
+         L"\n"
+         L"Repair the Windows installation so that Shlwapi.dll is present in the system folder, "
+         L"then start stashrun again."},
+        {"the system information", [](RunFacts& f) { f.systemInfo = RunFacts{}.systemInfo; },
          ExitStatus::SystemInfoUnavailable,
-         {L"Shlwapi.dll"},
-         {}},
-        {"the system information",
-         [](RunFacts& f) { f.systemInfo = RunFacts{}.systemInfo; },
-         ExitStatus::SystemInfoUnavailable,
-         {L"Shlwapi.dll"},
-         {}},
-        {"the archiver's value",
-         [](RunFacts& f) { f.archiverWide = RunFacts{}.archiverWide; },
+         L"No backup was made: the computer's name, which goes into the archive's name, could not "
+         L"be read.\n"
+         L"\n"
+         L"Reading the system information needs the Windows library Shlwapi.dll with its function "
+         L"DllGetVersion, and it is missing or damaged.\n"
+         L"\n"
+         L"Repair the Windows installation so that Shlwapi.dll is present in the system folder, "
+         L"then start stashrun again."},
+        {"the archiver's value", [](RunFacts& f) { f.archiverWide = RunFacts{}.archiverWide; },
          ExitStatus::FactNotRead,
-         {L"archiver's registry value " + notRead},
-         {}},
+         L"No backup was made: the archiver's registry value could not be read.\n"
+         L"\n"
+         L"Windows reported: the answer was empty\n"
+         L"\n"
+         L"Let the user who runs stashrun read the registry key, then start stashrun again."},
         {"the archiver's path through the ANSI call",
-         [](RunFacts& f) { f.archiverAnsi = RunFacts{}.archiverAnsi; },
+         [](RunFacts& f) { f.archiverAnsi = RunFacts{}.archiverAnsi; }, ExitStatus::FactNotRead,
+         L"No backup was made: the archiver's path could not be read in the form that is handed to "
+         L"WinRAR (the ANSI call gives nothing).\n"
+         L"\n"
+         L"It is\n"
+         L"C:\\Program Files\\WinRAR\\WinRAR.exe\n"
+         L"\n"
+         L"Check the default value of the registry key, then start stashrun again."},
+        {"the working folder", [](RunFacts& f) { f.workDirWide = RunFacts{}.workDirWide; },
          ExitStatus::FactNotRead,
-         {L"archiver's path " + notRead},
-         {}},
-        {"the working folder",
-         [](RunFacts& f) { f.workDirWide = RunFacts{}.workDirWide; },
-         ExitStatus::FactNotRead,
-         {L"folder to back up " + notRead},
-         {}},
+         L"No backup was made: the folder to back up could not be read.\n"
+         L"\n"
+         L"Windows reported: the answer was empty\n"
+         L"\n"
+         L"Start stashrun in a folder that its user may open, then start stashrun again."},
         {"the working folder through the ANSI call",
-         [](RunFacts& f) { f.workDirAnsi = RunFacts{}.workDirAnsi; },
+         [](RunFacts& f) { f.workDirAnsi = RunFacts{}.workDirAnsi; }, ExitStatus::FactNotRead,
+         L"No backup was made: the folder to back up could not be read in the form that is handed "
+         L"to WinRAR (the ANSI call gives nothing).\n"
+         L"\n"
+         L"It is\n"
+         L"D:\\My Data\\\n"
+         L"\n"
+         L"Give the folder a shorter path or a plain name, then start stashrun again."},
+        {"the computer's name", [](RunFacts& f) { f.computerWide = RunFacts{}.computerWide; },
          ExitStatus::FactNotRead,
-         {L"folder to back up " + notRead},
-         {}},
-        {"the computer's name",
-         [](RunFacts& f) { f.computerWide = RunFacts{}.computerWide; },
-         ExitStatus::FactNotRead,
-         {L"computer's name " + notRead},
-         {}},
+         L"No backup was made: the computer's name could not be read.\n"
+         L"\n"
+         L"Windows reported: the answer was empty\n"
+         L"\n"
+         L"Check the computer's name in the System settings, then start stashrun again."},
         {"the computer's name through the ANSI call",
-         [](RunFacts& f) { f.systemInfo = ReadAs(SystemInfoFacts{}); },
-         ExitStatus::FactNotRead,
-         {L"computer's name " + notRead},
-         {}},
+         [](RunFacts& f) { f.systemInfo = ReadAs(SystemInfoFacts{}); }, ExitStatus::FactNotRead,
+         L"No backup was made: the computer's name could not be read in the form that is handed to "
+         L"WinRAR (the ANSI call gives nothing).\n"
+         L"\n"
+         L"It is\n"
+         L"OFFICE1\n"
+         L"\n"
+         L"Give the computer a name of at most 15 characters, then start stashrun again."},
         {"the working folder's final path",
-         [](RunFacts& f) { f.workDirFinal = RunFacts{}.workDirFinal; },
+         [](RunFacts& f) { f.workDirFinal = RunFacts{}.workDirFinal; }, ExitStatus::FactNotRead,
+         L"No backup was made: the final path of the folder to back up could not be read.\n"
+         L"\n"
+         L"Windows reported: the answer was empty\n"
+         L"\n"
+         L"Start stashrun in a folder that its user may open, then start stashrun again."},
+        {"the Windows folder", [](RunFacts& f) { f.windowsDir = RunFacts{}.windowsDir; },
          ExitStatus::FactNotRead,
-         {L"final path of the folder to back up " + notRead},
-         {}},
-        {"the Windows folder",
-         [](RunFacts& f) { f.windowsDir = RunFacts{}.windowsDir; },
-         ExitStatus::FactNotRead,
-         {L"Windows folder " + notRead},
-         {}},
+         L"No backup was made: the Windows folder could not be read.\n"
+         L"\n"
+         L"Windows reported: the answer was empty\n"
+         L"\n"
+         L"Repair the Windows installation, then start stashrun again."},
         {"the system's Windows folder",
          [](RunFacts& f) { f.systemWindowsDir = RunFacts{}.systemWindowsDir; },
          ExitStatus::FactNotRead,
-         {L"Windows folder " + notRead},
-         {}},
-        {"the exclusion list",
-         [](RunFacts& f) { f.listFile = RunFacts{}.listFile; },
+         L"No backup was made: the Windows folder could not be read.\n"
+         L"\n"
+         L"Windows reported: the answer was empty\n"
+         L"\n"
+         L"Repair the Windows installation, then start stashrun again."},
+        {"the exclusion list", [](RunFacts& f) { f.listFile = RunFacts{}.listFile; },
          ExitStatus::NoExclusionList,
-         {L"cannot be opened for reading"},
-         {}},
-        {"the folder's claim",
-         [](RunFacts& f) { f.claim.state = RunFacts{}.claim.state; },
+         L"No backup was made: exl.log in\n"
+         L"D:\\My Data\\\n"
+         L"cannot be opened for reading.\n"
+         L"\n"
+         L"Windows reported: the answer was empty\n"
+         L"\n"
+         L"WinRAR does not run without its exclusion list.\n"
+         L"\n"
+         L"Let the user who runs stashrun read exl.log, or close the program that locks it, then "
+         L"start stashrun again."},
+        {"the folder's claim", [](RunFacts& f) { f.claim.state = RunFacts{}.claim.state; },
          ExitStatus::FactNotRead,
-         {L"identity of the folder to back up " + notRead},
-         {}},
+         L"No backup was made: the identity of the folder to back up could not be read.\n"
+         L"\n"
+         L"Windows reported: the answer was empty\n"
+         L"\n"
+         L"Start stashrun in a folder on a local or network drive, then start stashrun again."},
     });
 }
 
 TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
-    const std::wstring windowsText =
-        L"the Windows folder, a folder inside it, or a folder that holds it (such as the root "
-        L"of the system drive)";
-    const std::wstring startIn = L"\"Start in\"";
     ExpectRefusals({
         {"the system folder, where a task with an empty \"Start in\" starts",
          [](RunFacts& f) {
              WorkIn(f, L"C:\\windows\\system32\\", L"\\\\?\\C:\\windows\\system32");
          },
          ExitStatus::WindowsFolder,
-         {L"\nC:\\windows\\system32\\\n", windowsText, startIn},
-         {}},
+         L"No backup was made: stashrun was started in\n"
+         L"C:\\windows\\system32\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         {"the Windows folder itself, its final path in capitals",
          [](RunFacts& f) { WorkIn(f, L"C:\\WINDOWS\\", L"\\\\?\\C:\\WINDOWS"); },
          ExitStatus::WindowsFolder,
-         {windowsText},
-         {}},
+         L"No backup was made: stashrun was started in\n"
+         L"C:\\WINDOWS\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         // The aliases by which the Windows folder was packed before: each one's final path
         // is the Windows folder's, and the report names the folder as it was started.
         {"by its short name",
@@ -433,73 +674,153 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
              WorkIn(f, L"C:\\WINDOW~1\\SYSTEM32\\", L"\\\\?\\C:\\windows\\system32");
          },
          ExitStatus::WindowsFolder,
-         {L"\nC:\\WINDOW~1\\SYSTEM32\\\n", windowsText},
-         {}},
+         L"No backup was made: stashrun was started in\n"
+         L"C:\\WINDOW~1\\SYSTEM32\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         {"through a symbolic link (or a junction)",
          [](RunFacts& f) { WorkIn(f, L"C:\\links\\winlink\\", L"\\\\?\\C:\\windows"); },
          ExitStatus::WindowsFolder,
-         {L"\nC:\\links\\winlink\\\n", windowsText},
-         {}},
+         L"No backup was made: stashrun was started in\n"
+         L"C:\\links\\winlink\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         {"through a drive letter mapped onto the system drive",
          [](RunFacts& f) { WorkIn(f, L"W:\\windows\\", L"\\\\?\\C:\\windows"); },
          ExitStatus::WindowsFolder,
-         {L"\nW:\\windows\\\n"},
-         {}},
+         L"No backup was made: stashrun was started in\n"
+         L"W:\\windows\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         {"inside the system's Windows folder where the user's is another (terminal server)",
          [](RunFacts& f) {
              f.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Users\\ann\\WINDOWS");
              WorkIn(f, L"C:\\Windows\\Temp\\", L"\\\\?\\C:\\Windows\\Temp");
          },
          ExitStatus::WindowsFolder,
-         {windowsText},
-         {}},
+         L"No backup was made: stashrun was started in\n"
+         L"C:\\Windows\\Temp\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         // A folder that holds the Windows folder would pack it with everything else.
-        {"the root of the system drive",
-         [](RunFacts& f) { WorkIn(f, L"C:\\", L"\\\\?\\C:\\"); },
+        {"the root of the system drive", [](RunFacts& f) { WorkIn(f, L"C:\\", L"\\\\?\\C:\\"); },
          ExitStatus::WindowsFolder,
-         {L"\nC:\\\n", windowsText, startIn},
-         {}},
+         L"No backup was made: stashrun was started in\n"
+         L"C:\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         {"another drive letter mapped onto the system drive's root",
-         [](RunFacts& f) { WorkIn(f, L"W:\\", L"\\\\?\\C:\\"); },
-         ExitStatus::WindowsFolder,
-         {L"\nW:\\\n", windowsText},
-         {}},
+         [](RunFacts& f) { WorkIn(f, L"W:\\", L"\\\\?\\C:\\"); }, ExitStatus::WindowsFolder,
+         L"No backup was made: stashrun was started in\n"
+         L"W:\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         {"a link to the system drive's root, on a data drive",
          [](RunFacts& f) { WorkIn(f, L"D:\\links\\croot\\", L"\\\\?\\c:\\"); },
          ExitStatus::WindowsFolder,
-         {L"\nD:\\links\\croot\\\n", windowsText},
-         {}},
+         L"No backup was made: stashrun was started in\n"
+         L"D:\\links\\croot\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         {"the folder that holds a user's own Windows folder (terminal server)",
          [](RunFacts& f) {
              f.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Users\\ann\\WINDOWS");
              WorkIn(f, L"C:\\Users\\ann\\", L"\\\\?\\C:\\USERS\\Ann");
          },
          ExitStatus::WindowsFolder,
-         {windowsText},
-         {}},
+         L"No backup was made: stashrun was started in\n"
+         L"C:\\Users\\ann\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         {"in the system folder without exl.log: the Windows folder is the cause",
          [](RunFacts& f) {
              WorkIn(f, L"C:\\Windows\\System32\\", L"\\\\?\\C:\\Windows\\System32");
              f.listFile = ReadAs(ListFile::Missing);
          },
          ExitStatus::WindowsFolder,
-         {windowsText},
-         {L"exl.log"}},
+         L"No backup was made: stashrun was started in\n"
+         L"C:\\Windows\\System32\\\n"
+         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
+         L"root of the system drive).\n"
+         L"\n"
+         L"stashrun never backs up Windows itself.\n"
+         L"\n"
+         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
+         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
+         L"again."},
         {"a folder whose final path cannot be read is never taken for another",
          [](RunFacts& f) {
              WorkIn(f, L"C:\\links\\winlink\\", L"");
              f.workDirFinal = FailedWith<std::wstring>(ERROR_ACCESS_DENIED);
          },
          ExitStatus::FactNotRead,
-         {L"final path of the folder to back up could not be read", L"(error 5)"},
-         {windowsText}},
+         L"No backup was made: the final path of the folder to back up could not be read.\n"
+         L"\n"
+         L"Windows reported: " +
+             SystemErrorText(ERROR_ACCESS_DENIED) +
+             L"\n"
+             L"\n"
+             L"Start stashrun in a folder that its user may open, then start stashrun again."},
         {"a Windows folder that cannot be read",
          [](RunFacts& f) {
              f.systemWindowsDir = FailedWith<std::wstring>(ERROR_NOT_ENOUGH_MEMORY);
          },
          ExitStatus::FactNotRead,
-         {L"Windows folder could not be read"},
-         {}},
+         L"No backup was made: the Windows folder could not be read.\n"
+         L"\n"
+         L"Windows reported: " +
+             SystemErrorText(ERROR_NOT_ENOUGH_MEMORY) +
+             L"\n"
+             L"\n"
+             L"Repair the Windows installation, then start stashrun again."},
     });
 }
 
@@ -529,49 +850,239 @@ TEST(DecideRun, BacksUpADataDrivesRootAndTheSystemDrivesOtherFolders) {
 }
 
 TEST(DecideRun, StartsNothingWithoutAnExclusionListThatOpens) {
-    const std::wstring folderLine = std::wstring(L"\n") + kWorkDir + L"\n";
-    const std::wstring whatToList = L"backup_*.rar";
     ExpectRefusals({
-        {"no exl.log",
-         [](RunFacts& f) { f.listFile = ReadAs(ListFile::Missing); },
+        {"no exl.log", [](RunFacts& f) { f.listFile = ReadAs(ListFile::Missing); },
          ExitStatus::NoExclusionList,
-         {L"no exl.log", folderLine, L"does not run without", L"may be empty", whatToList},
-         {}},
-        {"a folder named exl.log",
-         [](RunFacts& f) { f.listFile = ReadAs(ListFile::Folder); },
+         L"No backup was made: there is no exl.log in\n"
+         L"D:\\My Data\\\n"
+         L"\n"
+         L"WinRAR does not run without its exclusion list.\n"
+         L"\n"
+         L"Create exl.log there: it may be empty; list backup_*.rar in it, so that earlier backups "
+         L"are not packed again, then start stashrun again."},
+        {"a folder named exl.log", [](RunFacts& f) { f.listFile = ReadAs(ListFile::Folder); },
          ExitStatus::NoExclusionList,
-         {L"is a folder", folderLine, whatToList},
-         {}},
+         L"No backup was made: exl.log in\n"
+         L"D:\\My Data\\\n"
+         L"is a folder, not a file.\n"
+         L"\n"
+         L"WinRAR does not run without its exclusion list.\n"
+         L"\n"
+         L"Rename that folder. Create exl.log there: it may be empty; list backup_*.rar in it, so "
+         L"that earlier backups are not packed again, then start stashrun again."},
         {"an exl.log that does not open for reading",
          [](RunFacts& f) { f.listFile = FailedWith<ListFile>(ERROR_SHARING_VIOLATION); },
          ExitStatus::NoExclusionList,
-         {L"cannot be opened for reading", folderLine, L"(error 32)"},
-         {}},
+         L"No backup was made: exl.log in\n"
+         L"D:\\My Data\\\n"
+         L"cannot be opened for reading.\n"
+         L"\n"
+         L"Windows reported: " +
+             SystemErrorText(ERROR_SHARING_VIOLATION) +
+             L"\n"
+             L"\n"
+             L"WinRAR does not run without its exclusion list.\n"
+             L"\n"
+             L"Let the user who runs stashrun read exl.log, or close the program that locks it, "
+             L"then start stashrun again."},
     });
 }
 
 TEST(DecideRun, StartsNothingWhileABackupOfTheFolderIsUnderWay) {
-    const std::wstring folderLine = std::wstring(L"\n") + kWorkDir + L"\n";
     ExpectRefusals({
         {"the claim is held by an earlier run's archiver",
          [](RunFacts& f) { f.claim.state = ReadAs(Claim::HeldElsewhere); },
          ExitStatus::BackupUnderWay,
-         {L"still being made", folderLine, L"Wait until it has finished"},
-         {}},
+         L"No backup was made: a backup of\n"
+         L"D:\\My Data\\\n"
+         L"is still being made.\n"
+         L"\n"
+         L"An archiver that an earlier run of stashrun started for this folder has not finished "
+         L"yet; a second one would write into the same archive.\n"
+         L"\n"
+         L"Wait until it has finished (a scheduled task should repeat no more often than a backup "
+         L"takes), then start stashrun again."},
         {"held, and no exl.log: the missing list is the cause",
          [](RunFacts& f) {
              f.claim.state = ReadAs(Claim::HeldElsewhere);
              f.listFile = ReadAs(ListFile::Missing);
          },
          ExitStatus::NoExclusionList,
-         {L"no exl.log"},
-         {L"still being made"}},
+         L"No backup was made: there is no exl.log in\n"
+         L"D:\\My Data\\\n"
+         L"\n"
+         L"WinRAR does not run without its exclusion list.\n"
+         L"\n"
+         L"Create exl.log there: it may be empty; list backup_*.rar in it, so that earlier backups "
+         L"are not packed again, then start stashrun again."},
         {"the claim could not be made",
          [](RunFacts& f) { f.claim.state = FailedWith<Claim>(ERROR_INVALID_HANDLE); },
          ExitStatus::FactNotRead,
-         {L"identity of the folder to back up could not be read", L"(error 6)"},
-         {L"still being made"}},
+         L"No backup was made: the identity of the folder to back up could not be read.\n"
+         L"\n"
+         L"Windows reported: " +
+             SystemErrorText(ERROR_INVALID_HANDLE) +
+             L"\n"
+             L"\n"
+             L"Start stashrun in a folder on a local or network drive, then start stashrun again."},
     });
+}
+
+// What the archiver would write in the folder, this hour's archive and err.log, when it is not
+// a plain file of the folder or not there: each kind of name refuses the run with its own words.
+TEST(DecideRun, StartsNothingWhereWinRARWouldWriteThroughAnythingButAPlainFile) {
+    ExpectRefusals({
+        {"a link at this hour's archive name (a symbolic link or a junction)",
+         [](RunFacts& f) {
+             f.archiveFile = ReadAs(OutputFile{OutputKind::Link, 1});
+         },
+         ExitStatus::OutputNotPlainFile,
+         L"No backup was made: WinRAR would write to\n"
+         L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE1.rar\n"
+         L"which is a link.\n"
+         L"\n"
+         L"A link (a symbolic link or a junction) leads elsewhere: WinRAR would write through "
+         L"it, with the rights of this run, to wherever it points, outside the folder too.\n"
+         L"\n"
+         L"Remove the link (what it points to stays as it is), and find out who made it, then "
+         L"start stashrun again."},
+        {"a symbolic link to a file at err.log",
+         [](RunFacts& f) {
+             f.errorLog = ReadAs(OutputFile{OutputKind::Link, 1});
+         },
+         ExitStatus::OutputNotPlainFile,
+         L"No backup was made: WinRAR would write to\n"
+         L"D:\\My Data\\err.log\n"
+         L"which is a link.\n"
+         L"\n"
+         L"A link (a symbolic link or a junction) leads elsewhere: WinRAR would write through "
+         L"it, with the rights of this run, to wherever it points, outside the folder too.\n"
+         L"\n"
+         L"Remove the link (what it points to stays as it is), and find out who made it, then "
+         L"start stashrun again."},
+        {"a folder at this hour's archive name",
+         [](RunFacts& f) {
+             f.archiveFile = ReadAs(OutputFile{OutputKind::Folder, 1});
+         },
+         ExitStatus::OutputNotPlainFile,
+         L"No backup was made: WinRAR would write to\n"
+         L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE1.rar\n"
+         L"which is a folder.\n"
+         L"\n"
+         L"WinRAR writes its archive and its error log as plain files of the folder.\n"
+         L"\n"
+         L"Rename or move that folder, then start stashrun again."},
+        {"an archive with a second name (a hard link to an archive elsewhere)",
+         [](RunFacts& f) {
+             f.archiveFile = ReadAs(OutputFile{OutputKind::HardLinked, 2});
+         },
+         ExitStatus::OutputNotPlainFile,
+         L"No backup was made: WinRAR would write to\n"
+         L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE1.rar\n"
+         L"which is a file with 2 names.\n"
+         L"\n"
+         L"A file with more than one name (a hard link) is the same file under each of them, "
+         L"and another name may lie outside the folder: WinRAR would change that file, with "
+         L"the rights of this run.\n"
+         L"\n"
+         L"Remove this name of the file (the file stays under its other names), then start "
+         L"stashrun again."},
+        {"an err.log with three names",
+         [](RunFacts& f) {
+             f.errorLog = ReadAs(OutputFile{OutputKind::HardLinked, 3});
+         },
+         ExitStatus::OutputNotPlainFile,
+         L"No backup was made: WinRAR would write to\n"
+         L"D:\\My Data\\err.log\n"
+         L"which is a file with 3 names.\n"
+         L"\n"
+         L"A file with more than one name (a hard link) is the same file under each of them, "
+         L"and another name may lie outside the folder: WinRAR would change that file, with "
+         L"the rights of this run.\n"
+         L"\n"
+         L"Remove this name of the file (the file stays under its other names), then start "
+         L"stashrun again."},
+        {"a name that neither opens nor can be made (a link that points nowhere, under Wine)",
+         [](RunFacts& f) { f.archiveFile = ReadAs(OutputFile{OutputKind::Unseen}); },
+         ExitStatus::OutputNotPlainFile,
+         L"No backup was made: WinRAR would write to\n"
+         L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE1.rar\n"
+         L"which is taken by something that stashrun cannot see.\n"
+         L"\n"
+         L"The name can neither be opened nor created: most likely a link that points to "
+         L"nothing yet, through which WinRAR would create a file wherever it points.\n"
+         L"\n"
+         L"Remove what holds that name (dir /al lists the links in a folder), then start "
+         L"stashrun again."},
+        {"an err.log that could not be looked at",
+         [](RunFacts& f) { f.errorLog = FailedWith<OutputFile>(ERROR_ACCESS_DENIED); },
+         ExitStatus::OutputNotPlainFile,
+         L"No backup was made: WinRAR would write to\n"
+         L"D:\\My Data\\err.log\n"
+         L"which could not be looked at.\n"
+         L"\n"
+         L"Windows reported: " +
+             SystemErrorText(ERROR_ACCESS_DENIED) +
+             L"\n"
+             L"\n"
+             L"Let the user who runs stashrun read the folder, or close the program that holds "
+             L"the file, then start stashrun again."},
+        {"the archive of a computer whose name holds a dot: the file is the name itself",
+         [](RunFacts& f) {
+             NameComputer(f, L"OFFICE.LAN");
+             f.archiveName = ReadAs<std::wstring>(L"backup_2002_07_23 @ 08h by OFFICE.LAN");
+             f.archiveFile = ReadAs(OutputFile{OutputKind::Link, 1});
+         },
+         ExitStatus::OutputNotPlainFile,
+         L"No backup was made: WinRAR would write to\n"
+         L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE.LAN\n"
+         L"which is a link.\n"
+         L"\n"
+         L"A link (a symbolic link or a junction) leads elsewhere: WinRAR would write through "
+         L"it, with the rights of this run, to wherever it points, outside the folder too.\n"
+         L"\n"
+         L"Remove the link (what it points to stays as it is), and find out who made it, then "
+         L"start stashrun again."},
+        {"a link at the archive's name while a backup is under way: the backup is the cause",
+         [](RunFacts& f) {
+             f.claim.state = ReadAs(Claim::HeldElsewhere);
+             f.archiveFile = ReadAs(OutputFile{OutputKind::Link, 1});
+         },
+         ExitStatus::BackupUnderWay,
+         L"No backup was made: a backup of\n"
+         L"D:\\My Data\\\n"
+         L"is still being made.\n"
+         L"\n"
+         L"An archiver that an earlier run of stashrun started for this folder has not "
+         L"finished yet; a second one would write into the same archive.\n"
+         L"\n"
+         L"Wait until it has finished (a scheduled task should repeat no more often than a "
+         L"backup takes), then start stashrun again."},
+    });
+}
+
+// What the archiver may write to: a name that is not there yet, or a plain file with one
+// name, such as the archive that an earlier run of the same hour made.
+TEST(DecideRun, StartsWhereWinRARWritesOnlyToPlainFilesOfTheFolder) {
+    const struct {
+        const char* name;
+        OutputFile archive;
+        OutputFile errorLog;
+    } cases[] = {
+        {"the hour's first run: no archive, no err.log",
+         {OutputKind::Absent},
+         {OutputKind::Absent}},
+        {"a second run in the hour adds to its archive",
+         {OutputKind::PlainFile, 1},
+         {OutputKind::PlainFile, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFacts facts = GoodFacts();
+        facts.archiveFile = ReadAs(c.archive);
+        facts.errorLog = ReadAs(c.errorLog);
+        EXPECT_EQ(LineOf(DecideRun(facts)), kExpectedLine);
+    }
 }
 
 // The last step over substitute actions: what it starts, reports to the log and shows.
@@ -702,6 +1213,7 @@ const FailingCall kFailingCalls[] = {
      {&RegisterEventSourceW, &ReportNothing, &DeregisterEventSource}},
 };
 const EventLogCalls* failingCalls = nullptr;
+int reportsMade = 0; // the reports that the substitute LogEvent made through failingCalls
 
 TEST(RunBackup, AReportThatFailsKeepsTheStatusAndAddsNoBox) {
     const struct {
@@ -728,11 +1240,14 @@ TEST(RunBackup, AReportThatFailsKeepsTheStatusAndAddsNoBox) {
             RunActions actions = Recording();
             actions.LogEvent = [](ExitStatus status,
                                   std::initializer_list<const wchar_t*> strings) noexcept {
+                ++reportsMade;
                 EXPECT_FALSE(ReportToApplicationLog(status, strings, *failingCalls));
             };
             RunFacts facts = GoodFacts();
             run.change(facts);
+            reportsMade = 0;
             EXPECT_EQ(RunBackup(facts, actions), run.status);
+            EXPECT_EQ(reportsMade, 1) << "the run's one report, made and failed";
             EXPECT_EQ(seen.shown.size(), run.boxes);
             EXPECT_EQ(seen.started.size(), run.status == ExitStatus::ArchiverStarted ? 1u : 0u);
         }
