@@ -17,15 +17,6 @@ backup_test_setup "$@"
 NO_LIST="$SCRATCH/No List Here" # a folder without exl.log
 mkdir -p "$NO_LIST"
 
-EVENT_CHANNELS='-all,fixme+advapi,+eventlog'
-
-# The events that the Wine output LOG shows, one line each: "TYPE NUMBER" (ReportEventW's
-# wType and dwEventID, in decimal: type 4 Information, 2 Warning, 1 Error).
-events_in() { # LOG
-    local type number
-    sed -n 's/^.*:fixme:advapi:ReportEventW ([^,]*,0x\([0-9a-fA-F]*\),0x[0-9a-fA-F]*,0x\([0-9a-fA-F]*\),.*$/\1 \2/p' "$1" |
-        while read -r type number; do echo "$((16#$type)) $((16#$number))"; done
-}
 # The strings of the reports in LOG, one line each: "LEVEL<TAB>TEXT", the text as Wine
 # prints it (without its quotes and the "..." of a cut one).
 event_strings() { # LOG

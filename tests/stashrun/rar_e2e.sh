@@ -122,6 +122,51 @@ check "one archive in it" same "${#made[@]}" 1
 check "its files, Cyrillic names in lower case" \
     same "$(listing "${made[0]:-none}" | tr '\n' '|')" "exl.log|отчёт за год.txt|подпапка/письмо.txt|"
 
+# --- links planted in the folder by whoever may write there ---------------------------------
+# A link to another account's mail folder and one to a passwords file, both outside the
+# folder: the archive holds each as a link, and nothing of what they point at.
+echo "links in the folder to a folder and a file outside: stored as links"
+OUTSIDE="$SCRATCH/Outside The Folder"
+mkdir -p "$OUTSIDE/Mail"
+printf 'From the board: the merger is on Friday\r\n' >"$OUTSIDE/Mail/inbox.txt"
+printf 'admin:hunter2\r\n' >"$OUTSIDE/passwords.txt"
+PLANTED="$SCRATCH/Planted Links"
+mkdir -p "$PLANTED"
+printf 'backup_*.rar\r\n' >"$PLANTED/exl.log"
+printf 'mine\r\n' >"$PLANTED/mine.txt"
+ln -s "$OUTSIDE/Mail" "$PLANTED/Mail of the admin"
+ln -s "$OUTSIDE/passwords.txt" "$PLANTED/notes.txt"
+backup_run "$PLANTED"
+mapfile -t made < <(archives_in "$PLANTED")
+check "one archive in it" same "${#made[@]}" 1
+check "the links and the folder's own files, nothing inside the linked folder" \
+    same "$(listing "${made[0]:-none}" | tr '\n' '|')" "exl.log|mail of the admin|mine.txt|notes.txt|"
+# `rar lt`: each entry's Name line, then its Type line.
+entry_types() { "$RAR" lt "$1" 2>/dev/null | sed -n 's/^ *Name: //p; s/^ *Type: //p' | paste - - -d'='; }
+check "the link to the folder stored as a link" \
+    grep -qx 'mail of the admin=Unix symbolic link' <(entry_types "${made[0]:-none}")
+check "the link to the file stored as a link" \
+    grep -qx 'notes.txt=Unix symbolic link' <(entry_types "${made[0]:-none}")
+# Every stored file's content, as the engine prints it from the archive.
+check "no byte of the mail in the archive" \
+    test -z "$("$RAR" p -inul "${made[0]:-none}" 2>/dev/null | grep -a 'merger')"
+check "no byte of the passwords in the archive" \
+    test -z "$("$RAR" p -inul "${made[0]:-none}" 2>/dev/null | grep -a 'hunter2')"
+
+echo "a link at this hour's archive name that points outside: nothing started, nothing made there"
+rm -f "${made[@]}"
+for h in 0 1; do # this hour's name and the next one's, however the hour turns meanwhile
+    ln -s "$OUTSIDE/made through the link $h.rar" \
+        "$PLANTED/backup_$(date -d "+$h hour" +%Y_%m_%d) @ $(date -d "+$h hour" +%H)h by $COMPUTER.rar"
+done
+before=$(engine_runs "$ENGINE")
+run_stashrun "$STASHRUN" "$PLANTED"
+check "a message box captioned stashrun" test -n "$BOX_SEEN"
+check "exit status 9" same "$RUN_STATUS" 9
+check "everything the run started has ended" watch_wait
+check "the engine never ran" same "$(engine_runs "$ENGINE")" "$before"
+check "nothing made outside" test -z "$(find "$OUTSIDE" -name 'made through*')"
+
 # --- the two refusals: nothing started, so no archive and no err.log ----------------------
 refused_run() { # FOLDER STATUS
     local before
