@@ -55,6 +55,7 @@ const MessageCase kCases[] = {
     {6, {kReport}, kReport},
     {7, {kReport}, kReport},
     {8, {kReport}, kReport},
+    {9, {kReport}, kReport},
 };
 
 TEST(EventMessages, EveryNumberThatARunReportsHasItsTextWithTheInsertsInPlace) {
@@ -73,7 +74,7 @@ TEST(EventMessages, EveryNumberThatARunReportsHasItsTextWithTheInsertsInPlace) {
     for (const ExitStatus status : kExitStatuses)
         reported.push_back(static_cast<DWORD>(status));
     EXPECT_EQ(covered, reported) << "a case for every status, and none for another";
-    EXPECT_EQ(Message(program.get(), 9, {kReport}), L"")
+    EXPECT_EQ(Message(program.get(), 10, {kReport}), L"")
         << "no message for a number never reported";
 }
 
