@@ -292,12 +292,14 @@ RunFacts GatherRunFacts() {
     facts.systemInfo = SystemInfo();
     facts.computerWide = ComputerNameWide();
 
-    // The archiver's outputs, by this hour's archive name, while the claim is this run's.
+    // The archiver's outputs, by this hour's archive name, while the claim is this run's. The
+    // archive's file is looked at only under a name fit for a file (a computer's name with a
+    // colon would name a stream of another file): the decision refuses any other.
     if (facts.computerWide.WasRead())
         facts.archiveName = ReadAs(ArchiveName(facts.clock, *facts.computerWide.value));
     if (facts.workDirWide.WasRead() && facts.claim.state.value == Claim::Taken) {
         const std::wstring& folder = *facts.workDirWide.value;
-        if (facts.archiveName.WasRead())
+        if (facts.archiveName.WasRead() && IsFileNamePart(*facts.computerWide.value))
             facts.archiveFile = OutputAt(folder + ArchiveFileName(*facts.archiveName.value));
         facts.errorLog = OutputAt(folder + kErrorLog);
     }

@@ -156,6 +156,62 @@ void ExpectRefusals(const std::vector<RefusalCase>& cases) {
     }
 }
 
+// The whole reports that several cases give, for the name they concern.
+std::wstring WindowsFolderReport(const std::wstring& folder) {
+    return L"No backup was made: stashrun was started in\n" + folder +
+           L"\n"
+           L"which is the Windows folder, a folder inside it, or a folder that holds it (such as "
+           L"the root of the system drive).\n"
+           L"\n"
+           L"stashrun never backs up Windows itself.\n"
+           L"\n"
+           L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is "
+           L"empty starts in the system folder: set \"Start in\" to that folder), then start "
+           L"stashrun again.";
+}
+std::wstring LinkReport(const std::wstring& path) {
+    return L"No backup was made: WinRAR would write to\n" + path +
+           L"\n"
+           L"which is a link.\n"
+           L"\n"
+           L"A link (a symbolic link or a junction) leads elsewhere: WinRAR would write through "
+           L"it, with the rights of this run, to wherever it points, outside the folder too.\n"
+           L"\n"
+           L"Remove the link (what it points to stays as it is), and find out who made it, then "
+           L"start stashrun again.";
+}
+std::wstring HardLinkReport(const std::wstring& path, const std::wstring& names) {
+    return L"No backup was made: WinRAR would write to\n" + path + L"\nwhich is a file with " +
+           names +
+           L" names.\n"
+           L"\n"
+           L"A file with more than one name (a hard link) is the same file under each of them, "
+           L"and another name may lie outside the folder: WinRAR would change that file, with "
+           L"the rights of this run.\n"
+           L"\n"
+           L"Remove this name of the file (the file stays under its other names), then start "
+           L"stashrun again.";
+}
+const std::wstring kNotRegisteredReport =
+    L"No backup was made: WinRAR is not registered on this computer.\n"
+    L"\n"
+    L"stashrun looks for the archiver in the default value of the registry key\n"
+    L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+    L"Paths\\WinRAR.exe\n"
+    L"and found no path there.\n"
+    L"\n"
+    L"Install WinRAR (its setup writes that value), or set the value to the full path of "
+    L"WinRAR.exe, then start stashrun again.";
+const std::wstring kSystemInfoReport =
+    L"No backup was made: the computer's name, which goes into the archive's name, could not "
+    L"be read.\n"
+    L"\n"
+    L"Reading the system information needs the Windows library Shlwapi.dll with its function "
+    L"DllGetVersion, and it is missing or damaged.\n"
+    L"\n"
+    L"Repair the Windows installation so that Shlwapi.dll is present in the system folder, "
+    L"then start stashrun again.";
+
 TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
     ExpectRefusals({
         {"not registered",
@@ -163,27 +219,10 @@ TEST(DecideRun, RefusesAnArchiverThatCannotBeStartedAsIsAndSaysWhy) {
              f.archiverWide = ReadAs(RegistryValue{});
              f.archiverAnsi = kUnread;
          },
-         ExitStatus::ArchiverNotRegistered,
-         L"No backup was made: WinRAR is not registered on this computer.\n"
-         L"\n"
-         L"stashrun looks for the archiver in the default value of the registry key\n"
-         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
-         L"Paths\\WinRAR.exe\n"
-         L"and found no path there.\n"
-         L"\n"
-         L"Install WinRAR (its setup writes that value), or set the value to the full path of "
-         L"WinRAR.exe, then start stashrun again."},
+         ExitStatus::ArchiverNotRegistered, kNotRegisteredReport},
         {"a value of only a pair of quotes and blanks",
          [](RunFacts& f) { RegisterArchiver(f, L" \"\" "); }, ExitStatus::ArchiverNotRegistered,
-         L"No backup was made: WinRAR is not registered on this computer.\n"
-         L"\n"
-         L"stashrun looks for the archiver in the default value of the registry key\n"
-         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
-         L"Paths\\WinRAR.exe\n"
-         L"and found no path there.\n"
-         L"\n"
-         L"Install WinRAR (its setup writes that value), or set the value to the full path of "
-         L"WinRAR.exe, then start stashrun again."},
+         kNotRegisteredReport},
         {"a value of another type",
          [](RunFacts& f) {
              f.archiverWide = ReadAs(RegistryValue{true, REG_EXPAND_SZ, L""});
@@ -352,29 +391,13 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
     ExpectRefusals({
         {"system information unavailable",
          [](RunFacts& f) { f.systemInfo = FailedWith<SystemInfoFacts>(ERROR_SUCCESS); },
-         ExitStatus::SystemInfoUnavailable,
-         L"No backup was made: the computer's name, which goes into the archive's name, could not "
-         L"be read.\n"
-         L"\n"
-         L"Reading the system information needs the Windows library Shlwapi.dll with its function "
-         L"DllGetVersion, and it is missing or damaged.\n"
-         L"\n"
-         L"Repair the Windows installation so that Shlwapi.dll is present in the system folder, "
-         L"then start stashrun again."},
+         ExitStatus::SystemInfoUnavailable, kSystemInfoReport},
         {"system information unavailable and no archiver: the earlier step decides",
          [](RunFacts& f) {
              f.systemInfo = FailedWith<SystemInfoFacts>(ERROR_SUCCESS);
              f.archiverWide = ReadAs(RegistryValue{});
          },
-         ExitStatus::SystemInfoUnavailable,
-         L"No backup was made: the computer's name, which goes into the archive's name, could not "
-         L"be read.\n"
-         L"\n"
-         L"Reading the system information needs the Windows library Shlwapi.dll with its function "
-         L"DllGetVersion, and it is missing or damaged.\n"
-         L"\n"
-         L"Repair the Windows installation so that Shlwapi.dll is present in the system folder, "
-         L"then start stashrun again."},
+         ExitStatus::SystemInfoUnavailable, kSystemInfoReport},
         {"working folder unreadable",
          [](RunFacts& f) { f.workDirWide = FailedWith<std::wstring>(ERROR_FILE_NOT_FOUND); },
          ExitStatus::FactNotRead,
@@ -527,24 +550,9 @@ TEST(DecideRun, RefusesAWorkingFolderOrComputerNameThatCannotBeReadOrHandedOnExa
 TEST(DecideRun, StartsNothingOnAFactThatWasNeverRead) {
     ExpectRefusals({
         {"no fact at all", [](RunFacts& f) { f = RunFacts{}; }, ExitStatus::SystemInfoUnavailable,
-         L"No backup was made: the computer's name, which goes into the archive's name, could not "
-         L"be read.\n"
-         L"\n"
-         L"Reading the system information needs the Windows library Shlwapi.dll with its function "
-         L"DllGetVersion, and it is missing or damaged.\n"
-         L"\n"
-         L"Repair the Windows installation so that Shlwapi.dll is present in the system folder, "
-         L"then start stashrun again."},
+         kSystemInfoReport},
         {"the system information", [](RunFacts& f) { f.systemInfo = RunFacts{}.systemInfo; },
-         ExitStatus::SystemInfoUnavailable,
-         L"No backup was made: the computer's name, which goes into the archive's name, could not "
-         L"be read.\n"
-         L"\n"
-         L"Reading the system information needs the Windows library Shlwapi.dll with its function "
-         L"DllGetVersion, and it is missing or damaged.\n"
-         L"\n"
-         L"Repair the Windows installation so that Shlwapi.dll is present in the system folder, "
-         L"then start stashrun again."},
+         ExitStatus::SystemInfoUnavailable, kSystemInfoReport},
         {"the archiver's value", [](RunFacts& f) { f.archiverWide = RunFacts{}.archiverWide; },
          ExitStatus::FactNotRead,
          L"No backup was made: the archiver's registry value could not be read.\n"
@@ -643,159 +651,50 @@ TEST(DecideRun, NeverBacksUpWindowsItselfWhateverNameReachesIt) {
          [](RunFacts& f) {
              WorkIn(f, L"C:\\windows\\system32\\", L"\\\\?\\C:\\windows\\system32");
          },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"C:\\windows\\system32\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"C:\\windows\\system32\\")},
         {"the Windows folder itself, its final path in capitals",
          [](RunFacts& f) { WorkIn(f, L"C:\\WINDOWS\\", L"\\\\?\\C:\\WINDOWS"); },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"C:\\WINDOWS\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"C:\\WINDOWS\\")},
         // The aliases by which the Windows folder was packed before: each one's final path
         // is the Windows folder's, and the report names the folder as it was started.
         {"by its short name",
          [](RunFacts& f) {
              WorkIn(f, L"C:\\WINDOW~1\\SYSTEM32\\", L"\\\\?\\C:\\windows\\system32");
          },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"C:\\WINDOW~1\\SYSTEM32\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"C:\\WINDOW~1\\SYSTEM32\\")},
         {"through a symbolic link (or a junction)",
          [](RunFacts& f) { WorkIn(f, L"C:\\links\\winlink\\", L"\\\\?\\C:\\windows"); },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"C:\\links\\winlink\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"C:\\links\\winlink\\")},
         {"through a drive letter mapped onto the system drive",
          [](RunFacts& f) { WorkIn(f, L"W:\\windows\\", L"\\\\?\\C:\\windows"); },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"W:\\windows\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"W:\\windows\\")},
         {"inside the system's Windows folder where the user's is another (terminal server)",
          [](RunFacts& f) {
              f.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Users\\ann\\WINDOWS");
              WorkIn(f, L"C:\\Windows\\Temp\\", L"\\\\?\\C:\\Windows\\Temp");
          },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"C:\\Windows\\Temp\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"C:\\Windows\\Temp\\")},
         // A folder that holds the Windows folder would pack it with everything else.
         {"the root of the system drive", [](RunFacts& f) { WorkIn(f, L"C:\\", L"\\\\?\\C:\\"); },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"C:\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"C:\\")},
         {"another drive letter mapped onto the system drive's root",
          [](RunFacts& f) { WorkIn(f, L"W:\\", L"\\\\?\\C:\\"); }, ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"W:\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         WindowsFolderReport(L"W:\\")},
         {"a link to the system drive's root, on a data drive",
          [](RunFacts& f) { WorkIn(f, L"D:\\links\\croot\\", L"\\\\?\\c:\\"); },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"D:\\links\\croot\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"D:\\links\\croot\\")},
         {"the folder that holds a user's own Windows folder (terminal server)",
          [](RunFacts& f) {
              f.windowsDir = ReadAs<std::wstring>(L"\\\\?\\C:\\Users\\ann\\WINDOWS");
              WorkIn(f, L"C:\\Users\\ann\\", L"\\\\?\\C:\\USERS\\Ann");
          },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"C:\\Users\\ann\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"C:\\Users\\ann\\")},
         {"in the system folder without exl.log: the Windows folder is the cause",
          [](RunFacts& f) {
              WorkIn(f, L"C:\\Windows\\System32\\", L"\\\\?\\C:\\Windows\\System32");
              f.listFile = ReadAs(ListFile::Missing);
          },
-         ExitStatus::WindowsFolder,
-         L"No backup was made: stashrun was started in\n"
-         L"C:\\Windows\\System32\\\n"
-         L"which is the Windows folder, a folder inside it, or a folder that holds it (such as the "
-         L"root of the system drive).\n"
-         L"\n"
-         L"stashrun never backs up Windows itself.\n"
-         L"\n"
-         L"Start stashrun in the folder to back up (a scheduled task whose \"Start in\" is empty "
-         L"starts in the system folder: set \"Start in\" to that folder), then start stashrun "
-         L"again."},
+         ExitStatus::WindowsFolder, WindowsFolderReport(L"C:\\Windows\\System32\\")},
         {"a folder whose final path cannot be read is never taken for another",
          [](RunFacts& f) {
              WorkIn(f, L"C:\\links\\winlink\\", L"");
@@ -937,29 +836,12 @@ TEST(DecideRun, StartsNothingWhereWinRARWouldWriteThroughAnythingButAPlainFile) 
              f.archiveFile = ReadAs(OutputFile{OutputKind::Link, 1});
          },
          ExitStatus::OutputNotPlainFile,
-         L"No backup was made: WinRAR would write to\n"
-         L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE1.rar\n"
-         L"which is a link.\n"
-         L"\n"
-         L"A link (a symbolic link or a junction) leads elsewhere: WinRAR would write through "
-         L"it, with the rights of this run, to wherever it points, outside the folder too.\n"
-         L"\n"
-         L"Remove the link (what it points to stays as it is), and find out who made it, then "
-         L"start stashrun again."},
+         LinkReport(L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE1.rar")},
         {"a symbolic link to a file at err.log",
          [](RunFacts& f) {
              f.errorLog = ReadAs(OutputFile{OutputKind::Link, 1});
          },
-         ExitStatus::OutputNotPlainFile,
-         L"No backup was made: WinRAR would write to\n"
-         L"D:\\My Data\\err.log\n"
-         L"which is a link.\n"
-         L"\n"
-         L"A link (a symbolic link or a junction) leads elsewhere: WinRAR would write through "
-         L"it, with the rights of this run, to wherever it points, outside the folder too.\n"
-         L"\n"
-         L"Remove the link (what it points to stays as it is), and find out who made it, then "
-         L"start stashrun again."},
+         ExitStatus::OutputNotPlainFile, LinkReport(L"D:\\My Data\\err.log")},
         {"a folder at this hour's archive name",
          [](RunFacts& f) {
              f.archiveFile = ReadAs(OutputFile{OutputKind::Folder, 1});
@@ -977,31 +859,12 @@ TEST(DecideRun, StartsNothingWhereWinRARWouldWriteThroughAnythingButAPlainFile) 
              f.archiveFile = ReadAs(OutputFile{OutputKind::HardLinked, 2});
          },
          ExitStatus::OutputNotPlainFile,
-         L"No backup was made: WinRAR would write to\n"
-         L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE1.rar\n"
-         L"which is a file with 2 names.\n"
-         L"\n"
-         L"A file with more than one name (a hard link) is the same file under each of them, "
-         L"and another name may lie outside the folder: WinRAR would change that file, with "
-         L"the rights of this run.\n"
-         L"\n"
-         L"Remove this name of the file (the file stays under its other names), then start "
-         L"stashrun again."},
+         HardLinkReport(L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE1.rar", L"2")},
         {"an err.log with three names",
          [](RunFacts& f) {
              f.errorLog = ReadAs(OutputFile{OutputKind::HardLinked, 3});
          },
-         ExitStatus::OutputNotPlainFile,
-         L"No backup was made: WinRAR would write to\n"
-         L"D:\\My Data\\err.log\n"
-         L"which is a file with 3 names.\n"
-         L"\n"
-         L"A file with more than one name (a hard link) is the same file under each of them, "
-         L"and another name may lie outside the folder: WinRAR would change that file, with "
-         L"the rights of this run.\n"
-         L"\n"
-         L"Remove this name of the file (the file stays under its other names), then start "
-         L"stashrun again."},
+         ExitStatus::OutputNotPlainFile, HardLinkReport(L"D:\\My Data\\err.log", L"3")},
         {"a name that neither opens nor can be made (a link that points nowhere, under Wine)",
          [](RunFacts& f) { f.archiveFile = ReadAs(OutputFile{OutputKind::Unseen}); },
          ExitStatus::OutputNotPlainFile,
@@ -1034,15 +897,7 @@ TEST(DecideRun, StartsNothingWhereWinRARWouldWriteThroughAnythingButAPlainFile) 
              f.archiveFile = ReadAs(OutputFile{OutputKind::Link, 1});
          },
          ExitStatus::OutputNotPlainFile,
-         L"No backup was made: WinRAR would write to\n"
-         L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE.LAN\n"
-         L"which is a link.\n"
-         L"\n"
-         L"A link (a symbolic link or a junction) leads elsewhere: WinRAR would write through "
-         L"it, with the rights of this run, to wherever it points, outside the folder too.\n"
-         L"\n"
-         L"Remove the link (what it points to stays as it is), and find out who made it, then "
-         L"start stashrun again."},
+         LinkReport(L"D:\\My Data\\backup_2002_07_23 @ 08h by OFFICE.LAN")},
         {"a link at the archive's name while a backup is under way: the backup is the cause",
          [](RunFacts& f) {
              f.claim.state = ReadAs(Claim::HeldElsewhere);
