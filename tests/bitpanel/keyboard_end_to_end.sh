@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # bitpanel.exe worked from the keyboard alone, through X: from the button "1", Tab once round
-# and Shift+Tab once back, with Space at every stop. At each stop the focus, read from another
-# process (GetGUIThreadInfo), is on a slot or the text box, inside the window where it shows;
-# the panel stays open; Space toggles each slot it is on (1023 after the round, 0 after the way
-# back) and does nothing in the text box. Esc, and in a second run Alt+Q after a few Tabs,
+# and Shift+Tab once back, with Enter and Space at every stop. At each stop the focus, read from
+# another process (GetGUIThreadInfo), is on a slot or the text box, inside the window where it
+# shows; the panel stays open; Space toggles each slot it is on (1023 after the round, 0 after
+# the way back) and does nothing in the text box, and Enter does nothing anywhere. Esc, and in a second run Alt+Q after a few Tabs,
 # close the panel with status 0.
 # Arguments: bitpanel.exe, panel_reader.exe.
 set -euo pipefail
@@ -41,13 +41,13 @@ start_panel
 xdotool windowfocus --sync "$PANEL_WINDOW"
 expect_focus 1 "at the start"
 for ((i = 0; i + 1 < ${#forward[@]}; i++)); do
-    xdotool key space Tab
-    expect_focus "${forward[i + 1]}" "Space on ${forward[i]}, then Tab"
+    xdotool key Return space Tab
+    expect_focus "${forward[i + 1]}" "Enter and Space on ${forward[i]}, then Tab"
 done
 expect_text 1023
 for ((i = 0; i + 1 < ${#backward[@]}; i++)); do
-    xdotool key space shift+Tab
-    expect_focus "${backward[i + 1]}" "Space on ${backward[i]}, then Shift+Tab"
+    xdotool key Return space shift+Tab
+    expect_focus "${backward[i + 1]}" "Enter and Space on ${backward[i]}, then Shift+Tab"
 done
 expect_text 0
 close_with Escape
@@ -60,4 +60,4 @@ xdotool key 4
 expect_text 8
 close_with alt+q
 echo "Tab went round the slots and the text box and Shift+Tab back, the focus always inside;"
-echo "Space toggled every slot on and off again; Esc and Alt+Q closed the panel"
+echo "Space toggled every slot on and off again, Enter nothing; Esc and Alt+Q closed the panel"
