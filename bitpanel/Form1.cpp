@@ -2,14 +2,17 @@
 
 #include "bitpanel/mdlAccessibility.h"
 #include "bitpanel/mdlOnTop.h"
+#include "bitpanel/mdlSlotRules.h"
 
 #include <windows.h>
 
 #include <exception>
 #include <string>
 
-using forms::vbButtonFace;
-using forms::vbRed;
+using mdlSlotRules::kSlotOff;
+using mdlSlotRules::kSlotOn;
+using mdlSlotRules::SlotCaption;
+using mdlSlotRules::SlotIsOn;
 
 namespace {
 
@@ -38,19 +41,23 @@ constexpr std::int32_t kKeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE; // 3
 
 } // namespace
 
-// The controls are created in the design's tab order: the slots "1" to "9", the text box, the
-// cancel button, and the slot "0" last.
-Form1::Form1()
-    : Form(L"Form1", kDesignClientWidth, kDesignClientHeight),
-      cmdSlot(*this, {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9"}), txtResult(*this, L""),
+// The controls are created in the design's order: the slots "1" to "9", the text box, the
+// cancel button, and the slot "0" last. The cancel button lies outside the window, where the
+// focus would not show: it is no tab stop, so Tab and Shift+Tab go round the slots "1" to "9",
+// the text box and the slot "0", and Esc and Alt+Q click it without giving it the focus.
+Form1::Form1(const forms::DisplaySettings& display)
+    : Form(L"Form1", kDesignClientWidth, kDesignClientHeight, display),
+      cmdSlot(*this, 9, SlotCaption), txtResult(*this, L""),
       cmdCancel(*this, L"&Quit The Crap", forms::ButtonRole::Cancel) {
-    cmdSlot.Load(*this, L"0");
+    cmdSlot.Load(*this, SlotCaption(9));
     for (int i = 0; i < cmdSlot.Count(); ++i) {
         forms::CommandButton& slot = cmdSlot(i);
         slot.Width(kSlotSize);
         slot.Height(kSlotSize);
         slot.SetFont(L"MS Sans Serif", 9.75, true);
-        // What a screen reader hears of the slot, read from the button at each request.
+        // A slot that is on is drawn pressed in; the look, the mask and what a screen reader
+        // hears all read the state from the button's colour.
+        slot.DownWhile([&slot] { return SlotIsOn(slot.BackColor()); });
         slot.Accessible([&slot, i] {
             return mdlAccessibility::SlotAnswers(
                 {slot.Text(), i, slot.BackColor(), CanFocus(slot), HasFocus(slot)});
@@ -64,6 +71,9 @@ Form1::Form1()
     });
     cmdCancel.Width(kCancelWidth);
     cmdCancel.Height(kCancelHeight);
+    cmdCancel.TabStop(false);
+    cmdCancel.Accessible(
+        [this] { return mdlAccessibility::QuitButtonAnswers({cmdCancel.Text()}); });
 
     cmdSlot.OnClick([this](std::int16_t Index) { cmdSlot_Click(Index); });
     cmdCancel.OnClick([this] { cmdCancel_Click(); });
@@ -97,7 +107,7 @@ void Form1::Form_Load() {
             Step([&] { cmdSlot(i).Left(50); });
             pendingFailure = false;
         }
-        Step([&] { cmdSlot(i).BackColor(vbButtonFace); });
+        Step([&] { cmdSlot(i).BackColor(kSlotOff); });
     }
     Step([&] { Width(cmdSlot(count - 1).Left() + cmdSlot(count - 1).Width() + 50); });
     Step([&] { KeyPreview(true); });
@@ -118,7 +128,7 @@ void Form1::Form_Load() {
 // Digits toggle the slots: "1" to "9" the slots 0 to 8, "0" the slot 9. No typed character
 // reaches the control that has the focus, digits included.
 void Form1::Form_KeyPress(std::int16_t& KeyAscii) {
-    const int Index = SlotOfKey(KeyAscii);
+    const int Index = mdlSlotRules::SlotOfKey(KeyAscii);
     if (Index >= 0)
         cmdSlot_Click(static_cast<std::int16_t>(Index));
     KeyAscii = 0;
@@ -127,7 +137,7 @@ void Form1::Form_KeyPress(std::int16_t& KeyAscii) {
 // A slot is on exactly while its BackColor is red; anything but the button face turns off.
 void Form1::cmdSlot_Click(std::int16_t Index) {
     forms::CommandButton& slot = cmdSlot(Index);
-    slot.BackColor(slot.BackColor() == vbButtonFace ? vbRed : vbButtonFace);
+    slot.BackColor(slot.BackColor() == kSlotOff ? kSlotOn : kSlotOff);
     UpdateResult();
 }
 
@@ -140,7 +150,7 @@ void Form1::UpdateResult() {
     std::int16_t mask = 0;
     for (int i = 0; i < count; ++i) {
         if (SlotIsOn(cmdSlot(i).BackColor()))
-            mask = static_cast<std::int16_t>(mask + SlotValue(i));
+            mask = static_cast<std::int16_t>(mask + mdlSlotRules::SlotValue(i));
     }
     txtResult.Text(std::to_wstring(mask));
 }

@@ -1,6 +1,7 @@
 #include "bitpanel/mdlAccessibility.h"
 
-#include "bitpanel/Form1.h"
+#include "bitpanel/forms/Keys.h"
+#include "bitpanel/mdlSlotRules.h"
 
 namespace mdlAccessibility {
 
@@ -16,12 +17,12 @@ forms::AccessibleAnswers SlotAnswers(const SlotFacts& slot) {
     forms::AccessibleAnswers answers;
     answers.name = slot.caption;
     answers.description = L"bit " + std::to_wstring(slot.index) + L", value " +
-                          std::to_wstring(Form1::SlotValue(slot.index));
+                          std::to_wstring(mdlSlotRules::SlotValue(slot.index));
     answers.role = ROLE_SYSTEM_CHECKBUTTON;
     answers.state = FocusState(slot.focusable, slot.focused) |
-                    (Form1::SlotIsOn(slot.backColor) ? STATE_SYSTEM_CHECKED : 0);
+                    (mdlSlotRules::SlotIsOn(slot.backColor) ? STATE_SYSTEM_CHECKED : 0);
     answers.defaultAction = L"Toggle";
-    answers.keyboardShortcut = std::wstring(1, Form1::SlotDigit(slot.index));
+    answers.keyboardShortcut = std::wstring(1, mdlSlotRules::SlotDigit(slot.index));
     return answers;
 }
 
@@ -31,6 +32,21 @@ forms::AccessibleAnswers MaskBoxAnswers(const MaskBoxFacts& box) {
     answers.value = box.text;
     answers.role = ROLE_SYSTEM_TEXT;
     answers.state = FocusState(box.focusable, box.focused);
+    return answers;
+}
+
+forms::AccessibleAnswers QuitButtonAnswers(const QuitButtonFacts& button) {
+    forms::AccessibleAnswers answers;
+    for (std::size_t i = 0; i < button.caption.size(); ++i) {
+        // "&" marks the access key; "&&" stands for one ampersand.
+        if (button.caption[i] == L'&' && ++i == button.caption.size())
+            break;
+        answers.name += button.caption[i];
+    }
+    answers.role = ROLE_SYSTEM_PUSHBUTTON;
+    answers.state = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+    if (const wchar_t key = forms::AccessKey(button.caption))
+        answers.keyboardShortcut = std::wstring(L"Alt+") + key;
     return answers;
 }
 

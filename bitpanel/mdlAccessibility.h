@@ -1,6 +1,7 @@
 #pragma once
-// What a screen reader hears of the panel: the answers of each slot's accessible object and of
-// the text box's, from the facts that the controls hold. Pure rules, no window.
+// What a screen reader hears of the panel: the answers of each slot's accessible object, of the
+// text box's and of the hidden quit button's, from the facts that the controls hold. Pure rules,
+// no window.
 //
 // A slot is a toggle, reported the way Windows reports its own toggle buttons (a push-like
 // check box, BS_PUSHLIKE): the role check button, with the state checked while it is on. A
@@ -39,5 +40,17 @@ struct MaskBoxFacts {
 // Name "Mask", role editable text, its value the text it shows (the mask in decimal, or
 // nothing before the first toggle); focusable and focused as the box is.
 [[nodiscard]] forms::AccessibleAnswers MaskBoxAnswers(const MaskBoxFacts& box);
+
+// The quit button as it is: it lies outside the window, for Esc and its access key alone.
+struct QuitButtonFacts {
+    std::wstring caption;
+};
+
+// Name the caption without its access-key marker ("Quit The Crap"), role push button, keyboard
+// shortcut Alt with its access key ("Alt+Q"). Its state is invisible and off the screen, and
+// never focusable, so that a screen reader walking the panel passes it over, as the eye and
+// Tab do; and it offers no default action, so that a reader cannot close the panel by it, only
+// the keys can.
+[[nodiscard]] forms::AccessibleAnswers QuitButtonAnswers(const QuitButtonFacts& button);
 
 } // namespace mdlAccessibility

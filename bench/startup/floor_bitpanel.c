@@ -11,6 +11,11 @@ static HFONT slotFont;
 
 static void DrawSlot(const DRAWITEMSTRUCT* item) {
     char caption[4];
+    /* The panel asks at each painting whether high contrast is on. */
+    HIGHCONTRASTA contrast;
+    ZeroMemory(&contrast, sizeof contrast);
+    contrast.cbSize = sizeof contrast;
+    SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0);
     GetWindowTextA(item->hwndItem, caption, sizeof caption);
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(item->hDC, (RECT*)&item->rcItem, EDGE_RAISED, BF_RECT);
@@ -71,7 +76,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 32,
                         263, 25, window, (HMENU)200, instance, NULL);
     SendMessageA(text, WM_SETFONT, (WPARAM)textFont, FALSE);
-    CreateWindowExA(0, "Button", "&Quit The Crap", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 574, 126,
+    CreateWindowExA(0, "Button", "&Quit The Crap", WS_CHILD | WS_VISIBLE, 574, 126,
                     81, 33, window, (HMENU)300, instance, NULL);
     ShowWindow(window, SW_SHOW);
     SetFocus(GetDlgItem(window, 100));

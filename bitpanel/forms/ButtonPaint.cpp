@@ -7,28 +7,37 @@ namespace forms {
 
 namespace {
 
-[[nodiscard]] COLORREF ToColorRef(OleColor color) noexcept {
-    return IsSystemColor(color) ? GetSysColor(SystemColorIndex(color)) : color;
+// A held button's edge: two pixels of the shadow colour all round, as Windows draws a push
+// button while it is pressed.
+void DrawHeldEdge(HDC dc, RECT rect) {
+    const HBRUSH shadow = GetSysColorBrush(COLOR_BTNSHADOW);
+    for (int i = 0; i < 2; ++i) {
+        FrameRect(dc, &rect, shadow);
+        InflateRect(&rect, -1, -1);
+    }
 }
 
 } // namespace
 
-void PaintButton(const DRAWITEMSTRUCT& item, OleColor backColor, const std::wstring& caption) {
+void PaintButton(const DRAWITEMSTRUCT& item, const ButtonLook& look, const std::wstring& caption) {
     const HDC dc = item.hDC;
     const SavedDC keepAsGiven(dc);
     RECT rect = item.rcItem;
-    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    const bool held = (item.itemState & ODS_SELECTED) != 0;
 
-    const GdiObject<HBRUSH> face(CreateSolidBrush(ToColorRef(backColor)));
+    const GdiObject<HBRUSH> face(CreateSolidBrush(ToColorRef(look.face)));
     FillRect(dc, &rect, face.get());
-    DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    if (held)
+        DrawHeldEdge(dc, rect);
+    else
+        DrawEdge(dc, &rect, look.down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 
     // The font, mode and colour go back with the rest of the state when keepAsGiven goes.
     SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    SetTextColor(dc, ToColorRef(look.text));
     RECT textRect = rect;
-    if (pressed)
+    if (held || look.down)
         OffsetRect(&textRect, 1, 1);
     const std::string text = ToAnsi(caption);
     const UINT prefix = (item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;

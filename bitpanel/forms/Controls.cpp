@@ -25,6 +25,15 @@ Control::~Control() {
         DestroyWindow(hwnd_);
 }
 
+bool Control::TabStop() const noexcept {
+    return (GetWindowLongA(hwnd_, GWL_STYLE) & WS_TABSTOP) != 0;
+}
+
+void Control::TabStop(bool on) noexcept {
+    const LONG style = GetWindowLongA(hwnd_, GWL_STYLE);
+    SetWindowLongA(hwnd_, GWL_STYLE, on ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+}
+
 void Control::SetFont(const std::wstring& name, double points, bool bold) {
     const HFONT font = form_.SharedFont(name, points, bold);
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), Visible());
@@ -70,7 +79,7 @@ void CommandButton::DefaultAction() {
 }
 
 void CommandButton::DrawItem(const DRAWITEMSTRUCT& item) {
-    PaintButton(item, backColor_, Text());
+    PaintButton(item, LookOf(backColor_, down_ && down_(), form_.HighContrast()), Text());
 }
 
 // --- TextBox ---------------------------------------------------------------------------------
@@ -81,9 +90,10 @@ TextBox::TextBox(Form& form, const std::wstring& text)
 
 // --- CommandButtonArray ----------------------------------------------------------------------
 
-CommandButtonArray::CommandButtonArray(Form& form, std::initializer_list<const wchar_t*> captions) {
-    for (const wchar_t* caption : captions)
-        Load(form, caption);
+CommandButtonArray::CommandButtonArray(Form& form, int count,
+                                       const std::function<std::wstring(int)>& captionOf) {
+    for (int i = 0; i < count; ++i)
+        Load(form, captionOf(i));
 }
 
 CommandButton& CommandButtonArray::Load(Form& form, const std::wstring& caption) {

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,9 +23,14 @@ class Form;
 
 // A child window of a form. The form's tab order is the order in which its controls are
 // created: Win32 puts each new child window last in its parent's Z-order, and the dialog
-// manager follows that order for Tab and Shift+Tab.
+// manager follows that order for Tab and Shift+Tab. Every control starts as a tab stop.
 class Control : public Window {
   public:
+    // A control that is no tab stop (WS_TABSTOP) is passed over by Tab and Shift+Tab, and the
+    // form gives it no focus when it is activated.
+    [[nodiscard]] bool TabStop() const noexcept;
+    void TabStop(bool on) noexcept;
+
     void SetFont(const std::wstring& name, double points, bool bold);
     // The height of a text in the control's own font, in twips.
     [[nodiscard]] int TextHeight(const std::wstring& text) const;
@@ -64,7 +68,8 @@ class Control : public Window {
 // IDCANCEL, which the dialog manager clicks for Esc.
 enum class ButtonRole { Plain, Cancel };
 
-// A push button that paints itself in its BackColor (a graphical button).
+// A push button that paints itself in its BackColor (a graphical button), and in the system's
+// colours in high contrast (ButtonPaint.h).
 class CommandButton : public Control {
   public:
     CommandButton(Form& form, const std::wstring& caption, ButtonRole role = ButtonRole::Plain);
@@ -78,6 +83,11 @@ class CommandButton : public Control {
     // included.
     void OnClick(std::function<void()> handler) { click_ = std::move(handler); }
 
+    // From now on the button is drawn latched down, pressed in, while down() says so; it is
+    // asked at each painting, so the button shows what its owner reads from it (a toggle's
+    // state kept in its BackColor), never a copy. Without it the button is never down.
+    void DownWhile(std::function<bool()> down) { down_ = std::move(down); }
+
     void Command(WORD notification) override;
     void DrawItem(const DRAWITEMSTRUCT& item) override;
 
@@ -88,6 +98,7 @@ class CommandButton : public Control {
   private:
     OleColor backColor_ = vbButtonFace;
     std::function<void()> click_;
+    std::function<bool()> down_;
 };
 
 // A single-line text box.
@@ -101,8 +112,8 @@ class TextBox : public Control {
 class CommandButtonArray {
   public:
     CommandButtonArray() = default;
-    // Creates a button for each caption, with the indexes from 0 on.
-    CommandButtonArray(Form& form, std::initializer_list<const wchar_t*> captions);
+    // Creates count buttons, with the indexes from 0 on, each captioned captionOf(index).
+    CommandButtonArray(Form& form, int count, const std::function<std::wstring(int)>& captionOf);
     CommandButtonArray(const CommandButtonArray&) = delete;
     CommandButtonArray& operator=(const CommandButtonArray&) = delete;
 

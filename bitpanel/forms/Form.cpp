@@ -50,8 +50,9 @@ ATOM Form::WindowClass() noexcept {
     return formClass;
 }
 
-Form::Form(const std::wstring& caption, int widthTwips, int heightTwips)
-    : Window(DotsPerInch()), fonts_(ScreenDpi().y),
+Form::Form(const std::wstring& caption, int widthTwips, int heightTwips,
+           const DisplaySettings& display)
+    : Window(DotsPerInch()), display_(display), fonts_(ScreenDpi().y),
       font_(fonts_.Get(kDefaultFontName, kDefaultFontPoints, false)) {
     const ATOM formClass = WindowClass();
     if (!formClass)
@@ -160,6 +161,12 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // that alone; the default answer would change the colours of a caller's DC.
         if (ControlOf(reinterpret_cast<HWND>(lParam)))
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        break;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        // High contrast turned on or off, or the system's colours changed: each control paints
+        // again in the colours that now apply.
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {

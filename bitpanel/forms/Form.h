@@ -2,10 +2,12 @@
 // A borderless top-level window kept out of the task bar, with its window class and window
 // procedure. It is created hidden; Show puts it on the screen with the focus on the first
 // control in tab order. Destroying its window, however that comes about (Unload, Esc, Alt+Q,
-// a WM_CLOSE sent or posted from outside), ends the thread's message loop.
+// a WM_CLOSE sent or posted from outside), ends the thread's message loop. It repaints itself
+// and its controls whenever the system's colours or high-contrast mode change.
 
 #include "bitpanel/forms/FocusMemory.h"
 #include "bitpanel/forms/Font.h"
+#include "bitpanel/forms/HighContrast.h"
 #include "bitpanel/forms/Window.h"
 
 #include <windows.h>
@@ -22,7 +24,9 @@ class Control;
 
 class Form : public Window {
   public:
-    Form(const std::wstring& caption, int widthTwips, int heightTwips);
+    // display is asked whether high contrast is on; it must outlive the form.
+    Form(const std::wstring& caption, int widthTwips, int heightTwips,
+         const DisplaySettings& display = RealDisplaySettings());
     ~Form();
 
     // The client area's width, in twips.
@@ -40,6 +44,10 @@ class Form : public Window {
         if (keyPress_)
             keyPress_(KeyAscii);
     }
+    // Whether Windows' high-contrast mode is on now: the controls then paint in the system's
+    // colours.
+    [[nodiscard]] bool HighContrast() const noexcept { return HighContrastOn(display_); }
+
     // The button that Esc clicks, or none (see Keys.h): the control with the ID IDCANCEL, the
     // one that the dialog manager clicks for Esc (a command button created as the cancel
     // button).
@@ -70,6 +78,7 @@ class Form : public Window {
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     [[nodiscard]] Control* ControlOf(HWND hwnd) const noexcept;
 
+    const DisplaySettings& display_;
     FontCache fonts_;
     HFONT font_;                     // the form's own, the toolkit's default font
     std::vector<Control*> controls_; // in the order of their creation, the tab order

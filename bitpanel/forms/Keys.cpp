@@ -1,5 +1,6 @@
 #include "bitpanel/forms/Keys.h"
 
+#include "bitpanel/forms/Ansi.h"
 #include "bitpanel/forms/Controls.h"
 #include "bitpanel/forms/Form.h"
 
@@ -9,11 +10,31 @@ namespace forms {
 
 namespace {
 
-// Only a cancel button that is visible and enabled is clicked by Esc, even one outside the
-// window.
-[[nodiscard]] bool CancelButtonClickable(const Form& form) noexcept {
+// Only a cancel button that is visible and enabled is clicked by Esc or its access key, even
+// one outside the window.
+[[nodiscard]] const Control* ClickableCancelButton(const Form& form) noexcept {
     const Control* cancel = form.CancelButton();
-    return cancel && cancel->Visible() && cancel->Enabled();
+    return cancel && cancel->Visible() && cancel->Enabled() ? cancel : nullptr;
+}
+
+[[nodiscard]] wchar_t UpperCase(wchar_t c) noexcept {
+    CharUpperBuffW(&c, 1);
+    return c;
+}
+
+// Whether a typed character (an ANSI code, as GetMessageA delivers it) is the access key of a
+// caption.
+[[nodiscard]] bool IsAccessKeyOf(WPARAM typed, const std::wstring& caption) {
+    const wchar_t key = AccessKey(caption);
+    const std::wstring character =
+        FromAnsi(std::string(1, static_cast<char>(static_cast<std::uint8_t>(typed))));
+    return key != L'\0' && character.size() == 1 && UpperCase(character[0]) == UpperCase(key);
+}
+
+// The click that the dialog manager makes of Esc, without the focus.
+void ClickCancel(Form& form, const Control& cancel) {
+    SendMessageA(form.hWnd(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(cancel.hWnd()));
 }
 
 // True when the handler discarded the character.
@@ -28,9 +49,25 @@ namespace {
 
 } // namespace
 
+wchar_t AccessKey(const std::wstring& caption) noexcept {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != L'&')
+            continue;
+        if (caption[i + 1] != L'&')
+            return caption[i + 1];
+        ++i; // "&&": an ampersand, no marker
+    }
+    return L'\0';
+}
+
 bool RouteKeys(Form& form, MSG& msg) {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !CancelButtonClickable(form))
+    const Control* cancel = ClickableCancelButton(form);
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !cancel)
         return true;
+    if (msg.message == WM_SYSCHAR && cancel && IsAccessKeyOf(msg.wParam, cancel->Text())) {
+        ClickCancel(form, *cancel);
+        return true;
+    }
     if (msg.message == WM_CHAR && form.KeyPreview() && PreviewCharacter(form, msg))
         return true;
     // A handler may have unloaded the form.

@@ -32,6 +32,9 @@ using OleColor = std::uint32_t;
 
 constexpr OleColor kSystemColorFlag = 0x80000000u;
 constexpr OleColor vbButtonFace = kSystemColorFlag + COLOR_BTNFACE;
+constexpr OleColor vbButtonText = kSystemColorFlag + COLOR_BTNTEXT;
+constexpr OleColor vbHighlight = kSystemColorFlag + COLOR_HIGHLIGHT;
+constexpr OleColor vbHighlightText = kSystemColorFlag + COLOR_HIGHLIGHTTEXT;
 constexpr OleColor vbRed = 0x000000FFu;
 
 [[nodiscard]] constexpr bool IsSystemColor(OleColor color) noexcept {
@@ -40,6 +43,11 @@ constexpr OleColor vbRed = 0x000000FFu;
 
 [[nodiscard]] constexpr int SystemColorIndex(OleColor color) noexcept {
     return static_cast<int>(color & 0xFFu);
+}
+
+// The colour that GDI paints: a system colour as the system has it now.
+[[nodiscard]] inline COLORREF ToColorRef(OleColor color) noexcept {
+    return IsSystemColor(color) ? GetSysColor(SystemColorIndex(color)) : color;
 }
 
 } // namespace forms

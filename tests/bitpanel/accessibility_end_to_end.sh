@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# bitpanel.exe as a screen reader meets it: a probe in another process reads each slot's and
-# the text box's accessible object (accessibility_probe.exe), at the start and after a digit
-# key, a click and the slot's default action; a WinEvent hook in a second probe sees a state
-# change for each toggle; the accessibility layer is loaded only once asked for, from the
-# system folder; and a probe that holds the objects while the panel closes gets a failure from
-# every later call, while both processes end cleanly.
+# bitpanel.exe as a screen reader meets it: a probe in another process reads each slot's, the
+# text box's and the hidden quit button's accessible object (accessibility_probe.exe), at the
+# start and after a digit key, a click and the slot's default action; a WinEvent hook in a
+# second probe sees a state change for each toggle; the accessibility layer is loaded only once
+# asked for, from the system folder; and a probe that holds the objects while the panel closes
+# gets a failure from every later call, while both processes end cleanly.
 # Arguments: bitpanel.exe, panel_reader.exe, accessibility_probe.exe.
 set -euo pipefail
 panel=$1 reader=$2 probe=$3
@@ -32,6 +32,9 @@ expected() { # ON FOCUSED TEXT
             "$caption"
     done
     printf 'mask box: name=Mask; value=%s; role=text; state=focusable\n' "$3"
+    # Outside the window: a reader passes it over, and has no action that would close the panel.
+    printf 'quit button: name=Quit The Crap; role=push button; state=invisible offscreen; '
+    printf 'action=; shortcut=Alt+Q\n'
 }
 expect_read() { # ON FOCUSED TEXT
     local seen

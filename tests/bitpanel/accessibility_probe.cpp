@@ -11,6 +11,9 @@
 //                 the screen, parent=panel client that the parent is a client object of the
 //                 panel's window; and
 //                   mask box: name=Mask; value=; role=text; state=focusable
+//                 and one for the button outside the window:
+//                   quit button: name=Quit The Crap; role=push button; state=invisible
+//                     offscreen; action=; shortcut=Alt+Q
 //   action DIGIT  runs the default action of the slot captioned DIGIT
 //   events        a WinEvent hook, out of context, on the panel's process: prints "watching"
 //                 once it is set, then "statechange CAPTION" for each EVENT_OBJECT_STATECHANGE
@@ -196,6 +199,16 @@ HWND MaskBox(HWND panel) {
     return FindWindowExA(panel, nullptr, "Edit", nullptr);
 }
 
+// The panel's button that is no slot.
+HWND QuitButton(HWND panel) {
+    for (HWND button = FindWindowExA(panel, nullptr, "Button", nullptr); button;
+         button = FindWindowExA(panel, button, "Button", nullptr)) {
+        if (TextOf(button).size() != 1)
+            return button;
+    }
+    return nullptr;
+}
+
 int Read(HWND panel) {
     for (const HWND slot : Slots(panel)) {
         const ComRef<IAccessible> object = ObjectOf(slot);
@@ -218,6 +231,13 @@ int Read(HWND panel) {
                 TextAnswer(*box, &IAccessible::get_accName).c_str(),
                 TextAnswer(*box, &IAccessible::get_accValue).c_str(), Role(*box).c_str(),
                 State(*box).c_str());
+    const ComRef<IAccessible> quit = ObjectOf(QuitButton(panel));
+    if (!quit)
+        return 2;
+    std::printf("quit button: name=%s; role=%s; state=%s; action=%s; shortcut=%s\n",
+                TextAnswer(*quit, &IAccessible::get_accName).c_str(), Role(*quit).c_str(),
+                State(*quit).c_str(), TextAnswer(*quit, &IAccessible::get_accDefaultAction).c_str(),
+                TextAnswer(*quit, &IAccessible::get_accKeyboardShortcut).c_str());
     return 0;
 }
 

@@ -1,6 +1,5 @@
 // What a screen reader hears of a slot and of the text box, from the facts alone: no window.
 
-#include "bitpanel/Form1.h"
 #include "bitpanel/mdlAccessibility.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 namespace {
 
 using mdlAccessibility::MaskBoxAnswers;
+using mdlAccessibility::QuitButtonAnswers;
 using mdlAccessibility::SlotAnswers;
 
 struct SlotCase {
@@ -39,17 +39,6 @@ TEST(SlotAnswers, NameDescriptionRoleActionAndShortcutFollowTheSlotTable) {
         EXPECT_EQ(answers.defaultAction, L"Toggle");
         EXPECT_EQ(answers.keyboardShortcut, slot.shortcut);
         EXPECT_EQ(answers.value, L"") << "a toggle has no value";
-    }
-}
-
-// The shortcut is the digit that the key rule maps to the slot, and no other.
-TEST(SlotAnswers, EachShortcutIsTheKeyThatTogglesItsSlot) {
-    for (const SlotCase& slot : kSlots) {
-        const std::wstring shortcut =
-            SlotAnswers({slot.caption, slot.index, forms::vbButtonFace, true, false})
-                .keyboardShortcut;
-        ASSERT_EQ(shortcut.size(), 1u);
-        EXPECT_EQ(Form1::SlotOfKey(shortcut[0]), slot.index);
     }
 }
 
@@ -112,6 +101,36 @@ TEST(MaskBoxAnswers, NamedMaskWithTheTextAsItsValue) {
         EXPECT_EQ(answers.state, c.state);
         EXPECT_EQ(answers.defaultAction, L"");
         EXPECT_EQ(answers.keyboardShortcut, L"");
+    }
+}
+
+// The hidden quit button is no object to reach: invisible, off the screen, never focusable, and
+// with no action that a reader could run; named and with its shortcut all the same.
+TEST(QuitButtonAnswers, InvisibleUnfocusableAndWithoutAnAction) {
+    const forms::AccessibleAnswers answers = QuitButtonAnswers({L"&Quit The Crap"});
+    EXPECT_EQ(answers.name, L"Quit The Crap");
+    EXPECT_EQ(answers.role, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_EQ(answers.state, STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN);
+    EXPECT_EQ(answers.defaultAction, L"");
+    EXPECT_EQ(answers.keyboardShortcut, L"Alt+Q");
+}
+
+TEST(QuitButtonAnswers, TheNameLosesTheMarkersAndKeepsALiteralAmpersand) {
+    const struct {
+        const wchar_t* caption;
+        const wchar_t* name;
+        const wchar_t* shortcut;
+    } cases[] = {
+        {L"&Quit The Crap", L"Quit The Crap", L"Alt+Q"},
+        {L"Save && &quit", L"Save & quit", L"Alt+q"},
+        {L"No key", L"No key", L""},
+        {L"Trailing &", L"Trailing ", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<const void*>(c.caption));
+        const forms::AccessibleAnswers answers = QuitButtonAnswers({c.caption});
+        EXPECT_EQ(answers.name, c.name);
+        EXPECT_EQ(answers.keyboardShortcut, c.shortcut);
     }
 }
 

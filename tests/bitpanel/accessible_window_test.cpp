@@ -88,7 +88,18 @@ TEST_F(AccessibleWindowTest, EachWindowServesOneObjectOfItsOwnForItsClientArea) 
               0)
         << "the window's frame keeps the standard object";
     EXPECT_TRUE(ObjectOf(form.txtResult.hWnd()));
-    EXPECT_FALSE(ObjectOf(form.cmdCancel.hWnd())) << "the cancel button serves none of its own";
+}
+
+// The quit button outside the window serves an object of its own that a screen reader passes
+// over: invisible and off the screen, not focusable, and with no action that would close the
+// panel.
+TEST_F(AccessibleWindowTest, TheHiddenQuitButtonIsNoObjectToReach) {
+    const ComRef<IAccessible> quit = ObjectOf(form.cmdCancel.hWnd());
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(StateOf(*quit), STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN);
+    EXPECT_EQ(quit->accDoDefaultAction(Self()), DISP_E_MEMBERNOTFOUND);
+    ProcessQueuedMessages();
+    EXPECT_TRUE(form.Loaded());
 }
 
 // The state is read from the button's colour, as the mask is: there is no second flag.

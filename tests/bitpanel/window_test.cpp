@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +59,36 @@ TEXTMETRICA FontMetricsOf(HWND hwnd) {
     return metrics;
 }
 
+// Counts the times a window of this thread is given the focus (WM_SETFOCUS), as long as it lives.
+class FocusWatch {
+  public:
+    explicit FocusWatch(HWND watched) {
+        watched_ = watched;
+        count_ = 0;
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &Seen, nullptr, GetCurrentThreadId());
+        EXPECT_TRUE(hook_);
+    }
+    ~FocusWatch() {
+        if (hook_)
+            UnhookWindowsHookEx(hook_);
+        watched_ = nullptr;
+    }
+    FocusWatch(const FocusWatch&) = delete;
+    FocusWatch& operator=(const FocusWatch&) = delete;
+    [[nodiscard]] int Focused() const noexcept { return count_; }
+
+  private:
+    static LRESULT CALLBACK Seen(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->message == WM_SETFOCUS && message->hwnd == watched_)
+            ++count_;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline HWND watched_ = nullptr;
+    static inline int count_ = 0;
+    HHOOK hook_ = nullptr;
+};
+
 // The panel as the program shows it, with the keyboard helpers of a user at it.
 class PanelTest : public testing::Test {
   protected:
@@ -87,6 +118,18 @@ class PanelTest : public testing::Test {
         PostMessageA(Focused(), down == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP, virtualKey,
                      1 | scan | flags | (3u << 30));
         ProcessQueuedMessages();
+    }
+
+    // A key pressed and released with Shift held (the dialog manager reads Shift's state).
+    void PressShifted(UINT virtualKey) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        const BYTE shift = keys[VK_SHIFT];
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        Press(virtualKey);
+        keys[VK_SHIFT] = shift;
+        SetKeyboardState(keys);
     }
 
     std::string Result() const { return TextOf(form.txtResult.hWnd()); }
@@ -321,16 +364,147 @@ class Canvas {
     UniqueDC dc_;
 };
 
+// What a button paints into a bitmap of its own size (WM_PRINTCLIENT), as it is now.
+class Painted {
+  public:
+    explicit Painted(HWND button) : canvas_(button) {
+        GetClientRect(button, &rect_);
+        SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas_.dc()), PRF_CLIENT);
+    }
+    [[nodiscard]] COLORREF At(int x, int y) const { return GetPixel(canvas_.dc(), x, y); }
+    [[nodiscard]] COLORREF Inside() const { return At(4, 4); }
+
+    // The mean luma (0 to 255) of the outer two pixels of each side, along its middle third.
+    struct Edges {
+        double left, top, right, bottom;
+    };
+    [[nodiscard]] Edges EdgeLumas() const {
+        const int w = rect_.right, h = rect_.bottom;
+        const auto strip = [this](int x0, int y0, int dx, int dy, int length) {
+            double sum = 0;
+            for (int i = 0; i < length; ++i) {
+                for (int depth = 0; depth < 2; ++depth) {
+                    const COLORREF c = At(x0 + i * dx + depth * dy, y0 + i * dy + depth * dx);
+                    sum += 0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c);
+                }
+            }
+            return sum / (2 * length);
+        };
+        // Along the left and right sides downwards, the top and bottom ones across.
+        return {strip(0, h / 3, 0, 1, h / 3), strip(w / 3, 0, 1, 0, w / 3),
+                strip(w - 2, h / 3, 0, 1, h / 3), strip(w / 3, h - 2, 1, 0, w / 3)};
+    }
+    // Whether any pixel strictly inside the edge has the colour.
+    [[nodiscard]] bool InsideHas(COLORREF colour) const {
+        for (int y = 3; y < rect_.bottom - 3; ++y) {
+            for (int x = 3; x < rect_.right - 3; ++x) {
+                if (At(x, y) == colour)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    Canvas canvas_;
+    RECT rect_{};
+};
+
 // What the button paints: its BackColor inside the edge.
 TEST_F(PanelTest, SlotsPaintRedWhenOnAndButtonFaceWhenOff) {
     Type("5");
-    const auto colourInside = [](HWND button) {
-        const Canvas canvas(button);
-        SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
-        return GetPixel(canvas.dc(), 4, 4);
+    EXPECT_EQ(Painted(Slot(4)).Inside(), RGB(255, 0, 0));
+    EXPECT_EQ(Painted(Slot(3)).Inside(), GetSysColor(COLOR_BTNFACE));
+}
+
+// An on slot is drawn pressed in, its top-left edge darker than its bottom-right; an off slot
+// raised, the other way round. While a button is held (the mouse or the space bar on it) its
+// edge is flat, the same all round, whether it is on or off: a press shows on either.
+TEST_F(PanelTest, OnSlotsArePressedInOffSlotsRaisedAndAHeldOneFlat) {
+    Type("5");
+    const auto look = [this](int index, bool held) {
+        SendMessageA(Slot(index), BM_SETSTATE, held, 0);
+        const Painted::Edges edges = Painted(Slot(index)).EdgeLumas();
+        SendMessageA(Slot(index), BM_SETSTATE, FALSE, 0);
+        return edges;
     };
-    EXPECT_EQ(colourInside(Slot(4)), RGB(255, 0, 0));
-    EXPECT_EQ(colourInside(Slot(3)), GetSysColor(COLOR_BTNFACE));
+    for (const int index : {4, 3}) {
+        const bool on = index == 4;
+        SCOPED_TRACE(on ? "on" : "off");
+        const Painted::Edges up = look(index, false);
+        EXPECT_EQ(up.left < up.right, on) << up.left << " left, " << up.right << " right";
+        EXPECT_EQ(up.top < up.bottom, on) << up.top << " top, " << up.bottom << " bottom";
+        EXPECT_GT(std::abs(up.left - up.right), 40);
+        const Painted::Edges held = look(index, true);
+        EXPECT_EQ(held.left, held.right);
+        EXPECT_EQ(held.top, held.bottom);
+        EXPECT_EQ(held.left, held.top);
+    }
+}
+
+// High contrast, with the mode query substituted (Wine cannot turn the mode on): an on slot in
+// the highlight colours, pressed in; an off slot in the button colours whatever its own colour
+// (the light red that the slot "2" has by design); the text box in the window colours. Turned on
+// while the panel runs, it repaints every control at once; turned off, the slots' own colours
+// are back.
+bool g_highContrast = false;
+BOOL WINAPI HighContrastQuery(UINT action, UINT, PVOID data, UINT) {
+    if (action != SPI_GETHIGHCONTRAST)
+        return FALSE;
+    static_cast<HIGHCONTRASTA*>(data)->dwFlags = g_highContrast ? HCF_HIGHCONTRASTON : 0;
+    return TRUE;
+}
+const forms::DisplaySettings kSubstitutedDisplay{&HighContrastQuery};
+
+TEST(HighContrastTest, SlotsPaintInTheSystemsColoursAndRepaintWhenTheModeChanges) {
+    MSG quit{};
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    g_highContrast = false;
+    Form1 form(kSubstitutedDisplay);
+    form.Show();
+    ProcessQueuedMessages();
+    const HWND on = form.cmdSlot(4).hWnd(), off = form.cmdSlot(3).hWnd();
+    SendMessageA(on, BM_CLICK, 0, 0);
+    form.cmdSlot(3).BackColor(0x00C0C0FF); // counts as off
+    ProcessQueuedMessages();
+    ASSERT_EQ(TextOf(form.txtResult.hWnd()), "16");
+    EXPECT_EQ(Painted(on).Inside(), RGB(255, 0, 0));
+    EXPECT_EQ(Painted(off).Inside(), RGB(255, 192, 192));
+
+    // Everything painted; then the mode goes on and the system says so.
+    RedrawWindow(form.hWnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const std::vector<HWND> controls = {on, off, form.txtResult.hWnd(), form.cmdSlot(0).hWnd()};
+    for (const HWND control : controls)
+        ASSERT_FALSE(GetUpdateRect(control, nullptr, FALSE)) << TextOf(control);
+    g_highContrast = true;
+    SendMessageA(form.hWnd(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    for (const HWND control : controls)
+        EXPECT_TRUE(GetUpdateRect(control, nullptr, FALSE)) << "repaints " << TextOf(control);
+
+    const Painted onLook(on), offLook(off);
+    EXPECT_EQ(onLook.Inside(), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_TRUE(onLook.InsideHas(GetSysColor(COLOR_HIGHLIGHTTEXT))) << "its caption";
+    EXPECT_FALSE(onLook.InsideHas(RGB(255, 0, 0)));
+    const Painted::Edges edges = onLook.EdgeLumas();
+    EXPECT_LT(edges.left, edges.right) << "pressed in";
+    EXPECT_LT(edges.top, edges.bottom) << "pressed in";
+    EXPECT_EQ(offLook.Inside(), GetSysColor(COLOR_BTNFACE));
+    EXPECT_TRUE(offLook.InsideHas(GetSysColor(COLOR_BTNTEXT))) << "its caption";
+    EXPECT_FALSE(offLook.InsideHas(RGB(255, 192, 192)));
+    const Painted::Edges offEdges = offLook.EdgeLumas();
+    EXPECT_GT(offEdges.left, offEdges.right) << "raised";
+    EXPECT_EQ(Painted(form.txtResult.hWnd()).Inside(), GetSysColor(COLOR_WINDOW));
+
+    // A change of the system's colours repaints too; out of the mode, the slots' own colours.
+    UpdateWindow(form.hWnd());
+    RedrawWindow(form.hWnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    g_highContrast = false;
+    SendMessageA(form.hWnd(), WM_SYSCOLORCHANGE, 0, 0);
+    for (const HWND control : controls)
+        EXPECT_TRUE(GetUpdateRect(control, nullptr, FALSE)) << "repaints " << TextOf(control);
+    EXPECT_EQ(Painted(on).Inside(), RGB(255, 0, 0));
+    EXPECT_EQ(Painted(off).Inside(), RGB(255, 192, 192));
 }
 
 // Painting into a caller's DC leaves it as the caller set it up.
@@ -357,7 +531,9 @@ TEST_P(EscapeTest, EscClosesThePanelFromAnyFocus) {
     const HWND window = form.hWnd();
     SetFocus(targets[GetParam()]);
     ASSERT_EQ(Focused(), targets[GetParam()]);
+    const FocusWatch quit(form.cmdCancel.hWnd());
     Press(VK_ESCAPE);
+    EXPECT_EQ(quit.Focused(), 0) << "Esc gives the quit button no focus";
     EXPECT_FALSE(form.Loaded());
     EXPECT_FALSE(IsWindow(window));
 }
@@ -379,29 +555,37 @@ TEST_F(PanelTest, EscLeavesAHiddenOrDisabledCancelButtonAlone) {
     EXPECT_FALSE(form.Loaded()) << "visible and enabled again";
 }
 
-TEST_F(PanelTest, AltQClicksTheQuitButton) {
+// Alt+Q clicks the quit button without giving it the focus, even for a moment, and so does Alt
+// with a small q; Alt with another letter does nothing.
+TEST_F(PanelTest, AltQClicksTheQuitButtonWithoutFocusingIt) {
+    const FocusWatch quit(form.cmdCancel.hWnd());
     const HWND window = form.hWnd();
-    Press('Q', WM_SYSKEYDOWN, 1 << 29); // bit 29: Alt is held
+    Press('W', WM_SYSKEYDOWN, 1 << 29); // bit 29: Alt is held
+    EXPECT_TRUE(IsWindow(window)) << "Alt+W";
+    Press('Q', WM_SYSKEYDOWN, 1 << 29);
     EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(quit.Focused(), 0);
 }
 
-TEST_F(PanelTest, TabWalksTheDesignedTabOrder) {
-    const std::vector<HWND> order = {Slot(1),
-                                     Slot(2),
-                                     Slot(3),
-                                     Slot(4),
-                                     Slot(5),
-                                     Slot(6),
-                                     Slot(7),
-                                     Slot(8),
-                                     form.txtResult.hWnd(),
-                                     form.cmdCancel.hWnd(),
-                                     Slot(9),
-                                     Slot(0)};
-    for (const HWND expected : order) {
+// Tab goes round the slots "1" to "9", the text box and the slot "0", and Shift+Tab back; the
+// quit button outside the window is no stop, and never takes the focus.
+TEST_F(PanelTest, TabAndShiftTabCycleTheSlotsAndTheTextBoxOnly) {
+    const FocusWatch quit(form.cmdCancel.hWnd());
+    const std::vector<HWND> order = {Slot(0), Slot(1), Slot(2), Slot(3), Slot(4),
+                                     Slot(5), Slot(6), Slot(7), Slot(8), form.txtResult.hWnd(),
+                                     Slot(9)};
+    ASSERT_EQ(Focused(), order.front());
+    for (std::size_t i = 1; i <= order.size(); ++i) {
         Press(VK_TAB);
-        EXPECT_EQ(Focused(), expected) << TextOf(expected);
+        EXPECT_EQ(Focused(), order[i % order.size()]) << "Tab " << i;
     }
+    for (std::size_t i = order.size(); i-- > 0;) {
+        PressShifted(VK_TAB);
+        EXPECT_EQ(Focused(), order[i]) << "Shift+Tab back to " << TextOf(order[i]);
+    }
+    EXPECT_FALSE(form.cmdCancel.TabStop());
+    EXPECT_EQ(quit.Focused(), 0);
+    EXPECT_TRUE(form.Loaded());
 }
 
 // Walks the desktop's stacking order from the top: true when `upper` comes before `lower`.
