@@ -93,7 +93,7 @@ consumer() {
     cmake --build "$dir" >>"$dir.log" 2>&1 || { cat "$dir.log"; fail "$way: the build failed"; }
     cmake --build "$dir" --target header_probe >"$dir.probe.log" 2>&1 ||
         { grep -m 20 'error' "$dir.probe.log";
-          fail "$way: the consumer cannot include a public header, or can include another"; }
+          fail "$way: a public header cannot be included, another can, or the README's example does not compile"; }
     echo "ok   $way: the four public headers and the README's example compile; none of $headers other names of the tree is found"
 
     local compile link option
