@@ -42,9 +42,18 @@ echo "ok   the package holds the public headers, the two libraries and its confi
 # --- what a consumer's program can include: the public headers, nothing else of the tree
 # A source that includes each public header by its include name, and fails to compile if
 # any header of the tree can be found by the name a program might try: its path in the
-# tree, its bare name, or its name below an include folder. Compiled as the consumer's own
-# program is (tests/consumer/header_probe.cmake), each way.
+# tree, its bare name, or its name below an include folder; then the README's example
+# program, which must compile as it is written. Compiled as the consumer's own program is
+# (tests/consumer/header_probe.cmake), each way.
 probe="$scratch/header_probe.cpp"
+# The C++ block of the README's section "A ten-line example".
+readme_example() {
+    local example
+    example=$(awk '/^### / { section = $0 } section == "### A ten-line example" && /^```cpp$/ { code = 1; next }
+                   code && /^```$/ { exit } code' "$source_dir/README.md")
+    [ -n "$example" ] || fail "the README has no C++ example under \"A ten-line example\""
+    printf '%s\n' "$example"
+}
 public=$(cd "$source_dir/stashrun" && find registry/include sysinfo/include -name '*.h' |
     sed 's|^[a-z]*/include/||' | LC_ALL=C sort)
 [ "$(wc -l <<<"$public")" = 4 ] || fail "the public headers are not the four expected: $public"
@@ -59,6 +68,9 @@ public=$(cd "$source_dir/stashrun" && find registry/include sysinfo/include -nam
         done | LC_ALL=C sort -u | grep -vxF "$public" | while read -r name; do
             printf '#if __has_include("%s")\n#error "a consumer finds %s"\n#endif\n' "$name" "$name"
         done
+    # The README's example program, compiled as a consumer's own source.
+    echo "// The README's example:"
+    readme_example
 } >"$probe"
 headers=$(grep -c '^#if __has_include' "$probe")
 [ "$headers" -gt 60 ] || fail "the probe asks for only $headers names"
@@ -81,8 +93,8 @@ consumer() {
     cmake --build "$dir" >>"$dir.log" 2>&1 || { cat "$dir.log"; fail "$way: the build failed"; }
     cmake --build "$dir" --target header_probe >"$dir.probe.log" 2>&1 ||
         { grep -m 20 'error' "$dir.probe.log";
-          fail "$way: the consumer cannot include a public header, or can include another"; }
-    echo "ok   $way: the four public headers compile; none of $headers other names of the tree is found"
+          fail "$way: a public header cannot be included, another can, or the README's example does not compile"; }
+    echo "ok   $way: the four public headers and the README's example compile; none of $headers other names of the tree is found"
 
     local compile link option
     compile=$(grep -o '"command": "[^"]*consumer\.cpp[^"]*"' "$dir/compile_commands.json")

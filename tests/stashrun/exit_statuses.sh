@@ -2,9 +2,9 @@
 # The exit statuses have one source, the table stashrun/ExitStatusTable.h: a row for each
 # status, with its name, the type of the event that a run ending with it reports, and its
 # meaning (the code, the build's message table, the demo script and this test read it). Every
-# row must read, and the README's table and the package's README.txt must each describe
-# exactly those statuses, each with its meaning in its own entry and in no other entry. Run
-# by CTest as
+# row must read, and the README's table (in its section "Exit statuses") and the package's
+# README.txt must each describe exactly those statuses, each with its meaning in its own
+# entry and in no other entry. Run by CTest as
 #   exit_statuses.sh REPOSITORY_ROOT
 # Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail
@@ -18,9 +18,11 @@ source "$ROOT/scripts/lib/backup_helpers.sh" # exit_status_table, exit_status_me
 # collapsed, so that a meaning wrapped over two lines or set as code still reads as one.
 tidy() { sed 's/`//g; s/  */ /g; s/ $//'; }
 
-# The README's table: | N | meaning | what to do |
+# The README's table, in its section "Exit statuses" (up to the next heading):
+# | N | meaning | what to do |
 readme_entries() {
-    sed -n 's/^| \([0-9]\) | \(.*\)$/\1\t\2/p' "$ROOT/README.md" | tidy
+    awk '/^#/ { here = ($0 ~ /^#+ Exit statuses$/); next } here' "$ROOT/README.md" |
+        sed -n 's/^| \([0-9]\{1,\}\) | \(.*\)$/\1\t\2/p' | tidy
 }
 # The package's README.txt: "    N  text", continued on lines indented further, in
 # stashrun's section.
