@@ -7,7 +7,9 @@
 //
 // How long it lingers is the test's to say, with a signal rather than a time: while a file
 // "archiver-hold" lies next to the executable, it goes on working; once the test removes
-// that file, it finishes. Without one it finishes at once.
+// that file, it finishes. Without one it finishes at once. How it ends is the test's too: with
+// the exit code that a file "archiver-exit.txt" next to it holds (0 without one), or, where
+// that file says "crash", by an unhandled exception (an access violation), as a crash ends.
 //
 // Everything is read and written with the W functions, so that the record itself loses no
 // character of a name.
@@ -18,6 +20,7 @@
 
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -90,6 +93,21 @@ void LingerWhileHeld() {
     }
 }
 
+// The first line of archiver-exit.txt, without its line break; empty without the file.
+std::string Ending() {
+    const HANDLE opened = CreateFileW((OwnFolder() + L"archiver-exit.txt").c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return {};
+    const UniqueHandle file{opened};
+    char text[64]{};
+    DWORD read = 0;
+    ReadFile(file.get(), text, sizeof text - 1, &read, nullptr);
+    std::string ending(text, read);
+    return ending.substr(0, ending.find_first_of("\r\n"));
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -105,5 +123,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
            "\n" + "wShowWindow=" + std::to_string(startup.wShowWindow) + "\n");
     LingerWhileHeld();
     Append("finished\n");
-    return 0;
+    const std::string ending = Ending();
+    if (ending == "crash")
+        RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    return static_cast<int>(std::strtoul(ending.c_str(), nullptr, 10));
 }
