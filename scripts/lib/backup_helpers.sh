@@ -175,6 +175,17 @@ exit_status_table() { # ROOT
 exit_status_meanings() { # ROOT
     exit_status_table "$1" | cut -f1,4
 }
+# The outcomes of a started archiver from their one table, stashrun/ArchiverOutcomeTable.h
+# under ROOT: an "EVENT<TAB>EXIT CODE<TAB>NAME<TAB>EVENT TYPE<TAB>MEANING" line for each row,
+# the exit code "other" for the row of every other code. A row that does not read so is
+# printed as it stands, a line without a tab.
+archiver_outcome_table() { # ROOT
+    local text='"\([^"]*\)" *)$'
+    sed -n -e "/^ARCHIVER_[A-Z]*_CODE(/{
+        s/^ARCHIVER_EXIT_CODE( *\([0-9][0-9]*\), *\([0-9][0-9]*\), *\([A-Za-z]*\), *\([A-Za-z]*\), *$text/\\1\t\\2\t\\3\t\\4\t\\5/
+        s/^ARCHIVER_OTHER_CODE( *\([0-9][0-9]*\), *\([A-Za-z]*\), *\([A-Za-z]*\), *$text/\\1\tother\t\\2\t\\3\t\\4/
+        p; }" "$1/stashrun/ArchiverOutcomeTable.h"
+}
 
 # --- the events that a run reports ------------------------------------------------------------
 # Wine keeps no event log, but with WINEDEBUG's channels advapi (class fixme) and eventlog on,
