@@ -29,9 +29,8 @@ class InheritOnly {
         }
         list_ = list;
         // The attribute keeps a pointer to handles_, which lives as long as this object.
-        if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                       handles_.data(), handles_.size() * sizeof(HANDLE), nullptr,
-                                       nullptr)) {
+        if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                       handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
             error_ = GetLastError();
             return;
         }
@@ -120,9 +119,8 @@ DWORD StartQuietWatcher(HANDLE process, const std::wstring& archiveName) {
         return inheritance.Error();
     // Handle values are small numbers, whatever the pointer's width.
     std::wstring line = WatchCommandLine(
-        *program.value,
-        {static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(archiver.get())),
-         static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(run.get())), archiveName});
+        *program.value, {static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(archiver.get())),
+                         static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(run.get())), archiveName});
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     // It never shows a window; should it, hidden; and no busy cursor while it starts.

@@ -1,8 +1,8 @@
 #pragma once
 // What a backup run does to the system once it has decided: start the archiver and its
-// watcher, report the run's one event to the Application log, show the failure report. A table of plain function
-// pointers: the program uses RealRunActions(); a test puts its own in, to see what would be
-// started, reported or shown.
+// watcher, report the run's one event to the Application log, show the failure report. A
+// table of plain function pointers: the program uses RealRunActions(); a test puts its own
+// in, to see what would be started, reported or shown.
 
 #include "stashrun/ExitStatus.h"
 #include "stashrun/boundary/Handles.h"
@@ -19,8 +19,7 @@ struct RunActions {
     // other. ERROR_SUCCESS, or the system's error code when the start failed (a line that
     // the code page cannot carry exactly is never handed on). `process` gets the new
     // process's handle where the start gives one (under Wine, a Unix program has none).
-    DWORD (*StartProcess)(const std::wstring& commandLine, HANDLE inherited,
-                          UniqueHandle& process);
+    DWORD (*StartProcess)(const std::wstring& commandLine, HANDLE inherited, UniqueHandle& process);
     // Starts stashrun.exe once more in its watching role (Watcher.h), for the archiver's
     // process and the archive's name: quietly (no window, no busy cursor), at below-normal
     // priority, in this process's working directory, inheriting two handles and no other:

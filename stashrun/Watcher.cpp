@@ -126,9 +126,9 @@ WatchStatus WatchArchiver(std::wstring_view commandLine) {
     const std::wstring codeText = ExitCodeText(exitCode);
     const std::wstring timeText = RunningTimeText(Ticks(created), Ticks(ended));
     const ArchiverOutcome outcome = OutcomeOf(exitCode);
-    ReportEventToApplicationLog(outcome.eventId, outcome.type,
-                                {folderText.c_str(), name.c_str(), codeText.c_str(),
-                                 timeText.c_str(), archiveText.c_str()},
-                                RealEventLogCalls());
+    ReportEventToApplicationLog(
+        outcome.eventId, outcome.type,
+        {folderText.c_str(), name.c_str(), codeText.c_str(), timeText.c_str(), archiveText.c_str()},
+        RealEventLogCalls());
     return WatchStatus::Reported;
 }

@@ -24,9 +24,9 @@
 // The watcher's exit statuses: 64 and above, apart from the run's own (ExitStatusTable.h).
 // Nobody waits for a watcher that a run started; they are for whoever starts one by hand.
 enum class WatchStatus : UINT {
-    Reported = 0,       // the archiver ended, and its end went to the log (or could not)
-    NotFromARun = 64,   // the line is not one that a run makes (mdlWatchArguments.h)
-    NoProcess = 65,     // a handle of the line is no handle of this process to another process
+    Reported = 0,        // the archiver ended, and its end went to the log (or could not)
+    NotFromARun = 64,    // the line is not one that a run makes (mdlWatchArguments.h)
+    NoProcess = 65,      // a handle of the line is no handle of this process to another process
     NotTheArchiver = 66, // the first process is not the registered archiver, or the second is
                          // not stashrun.exe
     EndNotLearnt = 67,   // waiting for them, or asking how the archiver ended, failed
@@ -39,7 +39,7 @@ struct WatchFacts {
     DWORD ownProcessId = 0;
     DWORD archiverProcessId = 0;
     DWORD runProcessId = 0;
-    Reading<FileIdentity> archiverImage;      // the file each process was started from
+    Reading<FileIdentity> archiverImage; // the file each process was started from
     Reading<FileIdentity> runImage;
     Reading<FileIdentity> registeredArchiver; // what the registry names now
     Reading<FileIdentity> thisProgram;

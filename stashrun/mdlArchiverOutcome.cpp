@@ -13,7 +13,8 @@ struct OutcomeRow {
 
 // The rows of the documented codes, then the outcome of any other code.
 constexpr OutcomeRow kDocumentedCodes[] = {
-#define ARCHIVER_EXIT_CODE(event, code, name, type, meaning) {code, {event, EventType::type, L"" meaning}},
+#define ARCHIVER_EXIT_CODE(event, code, name, type, meaning)                                       \
+    {code, {event, EventType::type, L"" meaning}},
 #define ARCHIVER_OTHER_CODE(event, name, type, meaning)
 #include "stashrun/ArchiverOutcomeTable.h"
 #undef ARCHIVER_EXIT_CODE
@@ -21,7 +22,8 @@ constexpr OutcomeRow kDocumentedCodes[] = {
 };
 constexpr ArchiverOutcome kOtherCode =
 #define ARCHIVER_EXIT_CODE(event, code, name, type, meaning)
-#define ARCHIVER_OTHER_CODE(event, name, type, meaning) {event, EventType::type, L"" meaning}
+#define ARCHIVER_OTHER_CODE(event, name, type, meaning)                                            \
+    { event, EventType::type, L"" meaning }
 #include "stashrun/ArchiverOutcomeTable.h"
 #undef ARCHIVER_EXIT_CODE
 #undef ARCHIVER_OTHER_CODE

@@ -55,7 +55,8 @@ std::wstring WatchCommandLine(const std::wstring& program, const WatchArguments&
 
 bool SelectsWatchingRole(std::wstring_view commandLine) {
     std::wstring_view rest = AfterProgramName(commandLine);
-    return Take(rest, kWatchSwitch) && (rest.empty() || rest.front() == L' ' || rest.front() == L'\t');
+    return Take(rest, kWatchSwitch) &&
+           (rest.empty() || rest.front() == L' ' || rest.front() == L'\t');
 }
 
 std::optional<WatchArguments> ParseWatchCommandLine(std::wstring_view commandLine) {

@@ -77,8 +77,8 @@ static int StartWatcher(HANDLE archiver, const wchar_t* archiveName) {
         LPPROC_THREAD_ATTRIBUTE_LIST attributes =
             (LPPROC_THREAD_ATTRIBUTE_LIST)HeapAlloc(GetProcessHeap(), 0, listSize);
         if (attributes != NULL && InitializeProcThreadAttributeList(attributes, 1, 0, &listSize)) {
-            if (UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                          handed, sizeof handed, NULL, NULL)) {
+            if (UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handed,
+                                          sizeof handed, NULL, NULL)) {
                 wchar_t line[2 * MAX_PATH];
                 swprintf(line, 2 * MAX_PATH, L"\"%ls\" /watch-archiver %lu %lu \"%ls\"", self,
                          (unsigned long)(ULONG_PTR)handed[0], (unsigned long)(ULONG_PTR)handed[1],
@@ -114,8 +114,8 @@ static int StartWatcher(HANDLE archiver, const wchar_t* archiveName) {
 static int Watch(const wchar_t* commandLine) {
     const wchar_t* arguments = wcsstr(commandLine, L"/watch-archiver ");
     unsigned long archiverValue = 0, runValue = 0;
-    if (arguments == NULL || swscanf(arguments, L"/watch-archiver %lu %lu", &archiverValue,
-                                     &runValue) != 2)
+    if (arguments == NULL ||
+        swscanf(arguments, L"/watch-archiver %lu %lu", &archiverValue, &runValue) != 2)
         return 64;
     HANDLE both[2] = {(HANDLE)(ULONG_PTR)archiverValue, (HANDLE)(ULONG_PTR)runValue};
     wchar_t image[MAX_PATH];

@@ -25,10 +25,9 @@ std::wstring OwnFolder() {
 
 // The engine's results so far: engine-runs.log as text (empty when there is none).
 std::string Results(const std::wstring& folder) {
-    const HANDLE opened =
-        CreateFileW((folder + L"engine-runs.log").c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE opened = CreateFileW((folder + L"engine-runs.log").c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         return {};
     const UniqueHandle file{opened};
@@ -72,10 +71,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const UniqueHandle thread{started.hThread};
 
     // Woken by each change in the folder, and looking again every second too.
-    const HANDLE opened =
-        FindFirstChangeNotificationW(folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_SIZE |
-                                                                FILE_NOTIFY_CHANGE_LAST_WRITE |
-                                                                FILE_NOTIFY_CHANGE_FILE_NAME);
+    const HANDLE opened = FindFirstChangeNotificationW(
+        folder.c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_FILE_NAME);
     const UniqueChangeNotification watch{opened == INVALID_HANDLE_VALUE ? nullptr : opened};
     const ULONGLONG giveUp = GetTickCount64() + 120'000;
     std::string results = Results(folder);

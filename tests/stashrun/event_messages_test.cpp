@@ -1,6 +1,7 @@
 // The message table in the built stashrun.exe, read as Event Viewer reads it: the program
 // loaded as data, each event number's message formatted with FormatMessageW and the strings
-// that a run, or the watcher of its archiver, reports as its inserts. Built with the program's path as a definition.
+// that a run, or the watcher of its archiver, reports as its inserts. Built with the program's path
+// as a definition.
 
 #include "stashrun/ExitStatus.h"
 
@@ -43,12 +44,12 @@ struct MessageCase {
 
 // An outcome's five inserts, as the watcher reports them.
 const std::vector<const wchar_t*> kOutcome = {
-    L"D:\\Данные 100%\\", L"backup_2002_07_23 @ 08h by OFFICE1", L"5 (write error)",
-    L"3 min 05 s", L"the archive holds 1234 bytes"};
+    L"D:\\Данные 100%\\", L"backup_2002_07_23 @ 08h by OFFICE1", L"5 (write error)", L"3 min 05 s",
+    L"the archive holds 1234 bytes"};
 // The words that every outcome's message shares, after its verdict.
-#define OUTCOME_TEXT(verdict)                                                                      \
-    L"The backup of the folder\r\nD:\\Данные 100%\\\r\ninto the archive \"backup_2002_07_23 @ "  \
-    L"08h by OFFICE1\" " verdict L".\r\n\r\nWinRAR ended with exit code 5 (write error), after 3 "  \
+#define OUTCOME_TEXT(verdict)                                                                         \
+    L"The backup of the folder\r\nD:\\Данные 100%\\\r\ninto the archive \"backup_2002_07_23 @ " \
+    L"08h by OFFICE1\" " verdict L".\r\n\r\nWinRAR ended with exit code 5 (write error), after 3 "    \
     L"min 05 s. Afterwards, the archive holds 1234 bytes."
 
 const MessageCase kCases[] = {

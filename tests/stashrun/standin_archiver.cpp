@@ -95,9 +95,9 @@ void LingerWhileHeld() {
 
 // The first line of archiver-exit.txt, without its line break; empty without the file.
 std::string Ending() {
-    const HANDLE opened = CreateFileW((OwnFolder() + L"archiver-exit.txt").c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE opened =
+        CreateFileW((OwnFolder() + L"archiver-exit.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         return {};
     const UniqueHandle file{opened};

@@ -31,7 +31,8 @@ TEST(ParseWatchCommandLine, ReadsOnlyTheLineThatARunMakes) {
     } cases[] = {
         {L"\"C:\\My Data\\stashrun.exe\" /watch-archiver 124 128 \"backup_x\"",
          WatchArguments{124, 128, L"backup_x"}},
-        {L"stashrun.exe /watch-archiver 1 4294967295 \"a b\"", WatchArguments{1, 4294967295u, L"a b"}},
+        {L"stashrun.exe /watch-archiver 1 4294967295 \"a b\"",
+         WatchArguments{1, 4294967295u, L"a b"}},
         {L"\"C:\\stashrun.exe\"   /watch-archiver 8 12 \"n\"", WatchArguments{8, 12, L"n"}},
         // By hand: the switch alone, or with too little or too much.
         {L"stashrun.exe /watch-archiver", std::nullopt},
@@ -124,9 +125,14 @@ TEST(DecideWatch, WatchesOnlyTheArchiverThatARunOfThisProgramHandsIt) {
         {"one process for both", [](WatchFacts& f) { f.runProcessId = 200; },
          WatchStatus::NotTheArchiver},
         {"a process that is not the registered archiver",
-         [](WatchFacts& f) { f.archiverImage = ReadAs(FileIdentity{1, 0, 8}); },
+         [](WatchFacts& f) {
+             f.archiverImage = ReadAs(FileIdentity{1, 0, 8});
+         },
          WatchStatus::NotTheArchiver},
-        {"on another volume", [](WatchFacts& f) { f.archiverImage = ReadAs(FileIdentity{3, 0, 7}); },
+        {"on another volume",
+         [](WatchFacts& f) {
+             f.archiverImage = ReadAs(FileIdentity{3, 0, 7});
+         },
          WatchStatus::NotTheArchiver},
         {"its image cannot be read",
          [](WatchFacts& f) { f.archiverImage = FailedWith<FileIdentity>(ERROR_ACCESS_DENIED); },
@@ -134,7 +140,9 @@ TEST(DecideWatch, WatchesOnlyTheArchiverThatARunOfThisProgramHandsIt) {
         {"no archiver is registered now", [](WatchFacts& f) { f.registeredArchiver = {}; },
          WatchStatus::NotTheArchiver},
         {"the second process is not stashrun.exe",
-         [](WatchFacts& f) { f.runImage = ReadAs(FileIdentity{2, 0, 10}); },
+         [](WatchFacts& f) {
+             f.runImage = ReadAs(FileIdentity{2, 0, 10});
+         },
          WatchStatus::NotTheArchiver},
         {"this program's file cannot be read", [](WatchFacts& f) { f.thisProgram = {}; },
          WatchStatus::NotTheArchiver},
