@@ -67,6 +67,8 @@ backup_ending() { # ENDING HOW TYPE NUMBER CODE_TEXT [BYTES] [LINGER]
     check "everything the run started has ended: the archiver and its watcher" watch_wait
     ended=$(date +%s)
     check "the archiver ran to its end" grep -qx finished "$RECORD"
+    check "while it ran, one stashrun.exe was left, its watcher, at below-normal priority" \
+        same "$(grep '^running=' "$RECORD" | tr '\n' ' ')" "running=stashrun.exe 16384 "
     check "then one event of how it ended: $type $number" \
         same "$(events_in "$log" | tr '\n' ' ')" "4 0 $type $number "
     local strings=()
