@@ -32,7 +32,7 @@ refuses() { # DESCRIPTION LOG STATUS COMMAND...
     shift 3
     echo "$what: status $status"
     watch_begin
-    (cd "$WORK" && WINEDEBUG=$EVENT_CHANNELS exec "$@") >&"$WATCH_FD" 2>"$log" &
+    (cd "$WORK" && WINEDEBUG=$EVENT_CHANNELS exec "$@") 1>&"$WATCH_FD" 2>"$log" &
     pid=$!
     watch_started
     check "ended at once" wait_until 20 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null
