@@ -30,13 +30,19 @@ const EventLogCalls& RealEventLogCalls() noexcept {
 
 bool ReportToApplicationLog(ExitStatus status, std::initializer_list<const wchar_t*> strings,
                             const EventLogCalls& calls) noexcept {
+    return ReportEventToApplicationLog(static_cast<DWORD>(status), EventTypeOf(status), strings,
+                                       calls);
+}
+
+bool ReportEventToApplicationLog(DWORD eventId, EventType type,
+                                 std::initializer_list<const wchar_t*> strings,
+                                 const EventLogCalls& calls) noexcept {
     const EventSource source{calls};
     if (!source.get())
         return false;
     // ReportEventW reads the strings and writes none of them: its parameter is not const only
     // in its declaration.
     const auto texts = const_cast<LPCWSTR*>(strings.begin());
-    return calls.Report(source.get(), static_cast<WORD>(EventTypeOf(status)), 0,
-                        static_cast<DWORD>(status), nullptr, static_cast<WORD>(strings.size()), 0,
-                        texts, nullptr) != FALSE;
+    return calls.Report(source.get(), static_cast<WORD>(type), 0, eventId, nullptr,
+                        static_cast<WORD>(strings.size()), 0, texts, nullptr) != FALSE;
 }

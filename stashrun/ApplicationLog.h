@@ -1,7 +1,8 @@
 #pragma once
 // The one event that each run of stashrun reports to the Application log, under the event
-// source "stashrun". Its number is the run's exit status and its type the status's
-// (ExitStatus.h); its strings are the inserts of that number's message in stashrun.exe's
+// source "stashrun", and the one more that reports how a started archiver ended (Watcher.h).
+// A run's event's number is the run's exit status and its type the status's (ExitStatus.h);
+// its strings are the inserts of that number's message in stashrun.exe's
 // message table (RunEvents.mc.in), which Event Viewer shows once the administrator has
 // registered the source (README); without the registration Windows still records the
 // strings. The W calls, so that every name reaches the log as the system holds it.
@@ -37,3 +38,9 @@ struct EventLogCalls {
 // memory of its own.
 bool ReportToApplicationLog(ExitStatus status, std::initializer_list<const wchar_t*> strings,
                             const EventLogCalls& calls) noexcept;
+
+// The same for an event of another number and type: the watcher's report of how the archiver
+// ended (Watcher.h), whose numbers are the outcomes' (ArchiverOutcomeTable.h).
+bool ReportEventToApplicationLog(DWORD eventId, EventType type,
+                                 std::initializer_list<const wchar_t*> strings,
+                                 const EventLogCalls& calls) noexcept;

@@ -1,6 +1,7 @@
 #include "stashrun/Form1.h"
 
 #include "stashrun/boundary/Ansi.h"
+#include "stashrun/mdlArchiverOutcome.h"
 #include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"
 
@@ -20,16 +21,30 @@ std::wstring CurrentExceptionText() {
     }
 }
 
+// Hands the started archiver to a watcher, which reports how it ends; says whether its end
+// will be reported, for the start event.
+std::wstring StartWatching(const RunActions& actions, HANDLE archiver,
+                           const std::wstring& archiveName) {
+    if (!archiver)
+        return WatchPromiseText(Watch::NoProcessHandle);
+    const DWORD error = actions.StartWatcher(archiver, archiveName);
+    return WatchPromiseText(error == ERROR_SUCCESS ? Watch::Started : Watch::NotStarted, error);
+}
+
 } // namespace
 
 ExitStatus RunBackup(RunFacts& facts, const RunActions& actions) {
     RunDecision decision = DecideRun(facts);
     if (const StartArchiver* start = std::get_if<StartArchiver>(&decision)) {
-        const DWORD error = actions.StartProcess(start->commandLine, facts.claim.event.get());
+        UniqueHandle archiver;
+        const DWORD error =
+            actions.StartProcess(start->commandLine, facts.claim.event.get(), archiver);
         if (error == ERROR_SUCCESS) {
+            const std::wstring watch = StartWatching(actions, archiver.get(), start->archiveName);
             actions.LogEvent(ExitStatus::ArchiverStarted,
                              {start->folder.c_str(), start->archiveName.c_str(),
-                              start->archiverPath.c_str(), start->commandLine.c_str()});
+                              start->archiverPath.c_str(), start->commandLine.c_str(),
+                              watch.c_str()});
             return ExitStatus::ArchiverStarted;
         }
         decision = Failure{Cause::NotStarted, Subject::ArchiverPath, start->archiverPath, error};

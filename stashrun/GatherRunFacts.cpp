@@ -128,18 +128,8 @@ FolderClaim ClaimFolder(HANDLE folder) {
 }
 
 Reading<FileIdentity> ThisProgram() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return FailedWith<FileIdentity>(GetLastError());
-        if (length < path.size()) {
-            path.resize(length);
-            return IdentityOf(path);
-        }
-        path.resize(path.size() * 2); // cut short: the path is longer
-    }
+    const Reading<std::wstring> path = ReadThisProgramPath();
+    return path.WasRead() ? IdentityOf(*path.value) : FailedWith<FileIdentity>(path.error);
 }
 
 // A Windows folder (GetWindowsDirectoryW, GetSystemWindowsDirectoryW) by its final path.
@@ -245,6 +235,36 @@ Reading<std::wstring> ComputerNameWide() {
 
 } // namespace
 
+Reading<FileIdentity> ArchiverFileOf(const Reading<RegistryValue>& value) {
+    if (!value.WasRead())
+        return {};
+    const std::wstring path = UnquotedPath(value.value->text);
+    return path.empty() ? Reading<FileIdentity>{} : IdentityOf(StartedProgramPath(path));
+}
+
+Reading<FileIdentity> ReadRegisteredArchiverFile() {
+    return ArchiverFileOf(ArchiverValueWide());
+}
+
+Reading<FileIdentity> ReadFileIdentity(const std::wstring& path) {
+    return IdentityOf(path);
+}
+
+Reading<std::wstring> ReadThisProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return FailedWith<std::wstring>(GetLastError());
+        if (length < path.size()) {
+            path.resize(length);
+            return ReadAs(std::move(path));
+        }
+        path.resize(path.size() * 2); // cut short: the path is longer
+    }
+}
+
 Reading<DWORD> WindowStationFlags() noexcept {
     // The station handle belongs to the process; it is not closed.
     USEROBJECTFLAGS flags{};
@@ -261,11 +281,7 @@ RunFacts GatherRunFacts() {
     facts.archiverAnsi = EmptyIsUnread(
         clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L"")); // default value
     facts.archiverWide = ArchiverValueWide();
-    if (facts.archiverWide.WasRead()) {
-        const std::wstring path = UnquotedPath(facts.archiverWide.value->text);
-        if (!path.empty())
-            facts.archiverFile = IdentityOf(StartedProgramPath(path));
-    }
+    facts.archiverFile = ArchiverFileOf(facts.archiverWide);
     facts.thisProgram = ThisProgram();
 
     // The working folder.

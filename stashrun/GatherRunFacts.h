@@ -16,3 +16,15 @@
 // (mdlRunDecision.h gives that), and each fact is read whether the decision comes to it or
 // not.
 [[nodiscard]] RunFacts GatherRunFacts();
+
+// The file that starting the archiver's registered value would run (RunFacts::archiverFile):
+// from a value already read, or read once more (the watching role, Watcher.h). Not read
+// where the value names no path or the file does not open.
+[[nodiscard]] Reading<FileIdentity> ArchiverFileOf(const Reading<RegistryValue>& value);
+[[nodiscard]] Reading<FileIdentity> ReadRegisteredArchiverFile();
+
+// The identity of the file that a path names (opened for questions only).
+[[nodiscard]] Reading<FileIdentity> ReadFileIdentity(const std::wstring& path);
+
+// The full path of stashrun.exe itself (GetModuleFileNameW).
+[[nodiscard]] Reading<std::wstring> ReadThisProgramPath();

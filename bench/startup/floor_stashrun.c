@@ -1,6 +1,7 @@
 /* The least a backup launcher can do: the same platform calls as stashrun.exe, in the same
    order, with nothing around them (each read made as the run makes it: a value's or a
-   folder's size first, then its text). Its start-to-exit time is what stashrun.exe is
+   folder's size first, then its text), the start of its watcher too, which is this program
+   once more. Its start-to-exit time is what stashrun.exe is
    measured against. */
 #include <windows.h>
 
@@ -72,12 +73,103 @@ static int PlainOrAbsent(const wchar_t* path) {
     return 1;
 }
 
-/* The run's event, as the launcher reports it: the started backup's four strings, or a
+/* The run's event, as the launcher reports it: the started backup's five strings, or a
    refusal's one, its report (a fixed text here, of a report's length). */
 typedef struct {
-    const wchar_t* strings[4];
+    const wchar_t* strings[5];
     WORD count;
 } FloorEvent;
+
+/* A handle for the watcher to inherit: for waiting and asking only. */
+static HANDLE ForWatching(HANDLE process) {
+    HANDLE duplicate = NULL;
+    if (!DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &duplicate,
+                         SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
+        return NULL;
+    return duplicate;
+}
+
+/* The launcher's watcher: this program once more, inheriting the archiver's process and its
+   own, quiet and at below-normal priority. Whether it was started. */
+static int StartWatcher(HANDLE archiver, const wchar_t* archiveName) {
+    wchar_t self[MAX_PATH];
+    if (GetModuleFileNameW(NULL, self, MAX_PATH) == 0)
+        return 0;
+    HANDLE handed[2] = {ForWatching(archiver), ForWatching(GetCurrentProcess())};
+    int started = 0;
+    if (handed[0] != NULL && handed[1] != NULL) {
+        SIZE_T listSize = 0;
+        InitializeProcThreadAttributeList(NULL, 1, 0, &listSize);
+        LPPROC_THREAD_ATTRIBUTE_LIST attributes =
+            (LPPROC_THREAD_ATTRIBUTE_LIST)HeapAlloc(GetProcessHeap(), 0, listSize);
+        if (attributes != NULL && InitializeProcThreadAttributeList(attributes, 1, 0, &listSize)) {
+            if (UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handed,
+                                          sizeof handed, NULL, NULL)) {
+                wchar_t line[2 * MAX_PATH];
+                swprintf(line, 2 * MAX_PATH, L"\"%ls\" /watch-archiver %lu %lu \"%ls\"", self,
+                         (unsigned long)(ULONG_PTR)handed[0], (unsigned long)(ULONG_PTR)handed[1],
+                         archiveName);
+                STARTUPINFOEXW startup;
+                ZeroMemory(&startup, sizeof startup);
+                startup.StartupInfo.cb = sizeof startup;
+                startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
+                startup.StartupInfo.wShowWindow = SW_HIDE;
+                startup.lpAttributeList = attributes;
+                PROCESS_INFORMATION watcher;
+                if (CreateProcessW(self, line, NULL, NULL, TRUE,
+                                   EXTENDED_STARTUPINFO_PRESENT | BELOW_NORMAL_PRIORITY_CLASS |
+                                       CREATE_NO_WINDOW,
+                                   NULL, NULL, &startup.StartupInfo, &watcher)) {
+                    CloseHandle(watcher.hThread);
+                    CloseHandle(watcher.hProcess);
+                    started = 1;
+                }
+            }
+            DeleteProcThreadAttributeList(attributes);
+        }
+        if (attributes != NULL)
+            HeapFree(GetProcessHeap(), 0, attributes);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (handed[i] != NULL)
+            CloseHandle(handed[i]);
+    return started;
+}
+
+/* The watcher: waits for the archiver and the launcher, then reports how the archiver ended. */
+static int Watch(const wchar_t* commandLine) {
+    const wchar_t* arguments = wcsstr(commandLine, L"/watch-archiver ");
+    unsigned long archiverValue = 0, runValue = 0;
+    if (arguments == NULL ||
+        swscanf(arguments, L"/watch-archiver %lu %lu", &archiverValue, &runValue) != 2)
+        return 64;
+    HANDLE both[2] = {(HANDLE)(ULONG_PTR)archiverValue, (HANDLE)(ULONG_PTR)runValue};
+    wchar_t image[MAX_PATH];
+    DWORD size = MAX_PATH;
+    if (GetProcessId(both[0]) == 0 || GetProcessId(both[1]) == 0 ||
+        !QueryFullProcessImageNameW(both[0], 0, image, &size))
+        return 65;
+    if (WaitForMultipleObjects(2, both, TRUE, INFINITE) != WAIT_OBJECT_0)
+        return 67;
+    DWORD code = 0;
+    FILETIME created, ended, kernel, user;
+    GetExitCodeProcess(both[0], &code);
+    GetProcessTimes(both[0], &created, &ended, &kernel, &user);
+    wchar_t folder[MAX_PATH], codeText[32];
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    swprintf(codeText, 32, L"%lu", (unsigned long)code);
+    const wchar_t* strings[5] = {folder, L"archive", codeText, L"less than a second",
+                                 L"there is no archive"};
+    HANDLE source = RegisterEventSourceW(NULL, L"stashrun");
+    if (source != NULL) {
+        ReportEventW(source, code == 0 ? EVENTLOG_INFORMATION_TYPE : EVENTLOG_ERROR_TYPE, 0,
+                     100 + code, NULL, 5, 0, strings, NULL);
+        DeregisterEventSource(source);
+    }
+    CloseHandle(both[0]);
+    CloseHandle(both[1]);
+    return 0;
+}
 
 static const wchar_t kReport[] =
     L"No backup was made: there is no exl.log in\nD:\\Data\\\n\nWinRAR does not run without its "
@@ -262,7 +354,11 @@ static int Backup(FloorEvent* event) {
     event->strings[1] = archiveW;
     event->strings[2] = archiverW;
     event->strings[3] = lineW;
-    event->count = 4;
+    event->strings[4] = StartWatcher(started.hProcess, archiveW)
+                            ? L"Its end will be reported in another event of stashrun once "
+                              L"WinRAR has ended."
+                            : L"Its end will not be reported.";
+    event->count = 5;
     DeleteProcThreadAttributeList(attributes);
     HeapFree(GetProcessHeap(), 0, attributes);
     CloseHandle(started.hThread);
@@ -276,6 +372,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     (void)commandLine;
     (void)show;
     RestrictDllSearch();
+    /* The watcher, started by a run. */
+    if (wcsstr(GetCommandLineW(), L" /watch-archiver") != NULL)
+        return Watch(GetCommandLineW());
     FloorEvent event = {{kReport}, 1};
     int status = Backup(&event);
     /* One event to the Application log, its number the status. */

@@ -175,6 +175,51 @@ exit_status_table() { # ROOT
 exit_status_meanings() { # ROOT
     exit_status_table "$1" | cut -f1,4
 }
+# The outcomes of a started archiver from their one table, stashrun/ArchiverOutcomeTable.h
+# under ROOT: an "EVENT<TAB>EXIT CODE<TAB>NAME<TAB>EVENT TYPE<TAB>MEANING" line for each row,
+# the exit code "other" for the row of every other code. A row that does not read so is
+# printed as it stands, a line without a tab.
+archiver_outcome_table() { # ROOT
+    local text='"\([^"]*\)" *)$'
+    sed -n -e "/^ARCHIVER_[A-Z]*_CODE(/{
+        s/^ARCHIVER_EXIT_CODE( *\([0-9][0-9]*\), *\([0-9][0-9]*\), *\([A-Za-z]*\), *\([A-Za-z]*\), *$text/\\1\t\\2\t\\3\t\\4\t\\5/
+        s/^ARCHIVER_OTHER_CODE( *\([0-9][0-9]*\), *\([A-Za-z]*\), *\([A-Za-z]*\), *$text/\\1\tother\t\\2\t\\3\t\\4/
+        p; }" "$1/stashrun/ArchiverOutcomeTable.h"
+}
+
+# --- the events that a run reports ------------------------------------------------------------
+# Wine keeps no event log, but with WINEDEBUG's channels advapi (class fixme) and eventlog on,
+# each ReportEventW call prints its type and event number, and each of its strings at the
+# level of the event's type (err, warn or trace; cut when long, a backslash doubled and a line
+# break as \n). A watcher that a run started inherits the run's Unix output, so its event
+# comes to the same file, after the run's.
+EVENT_CHANNELS='-all,fixme+advapi,+eventlog'
+
+# The events that the Wine output LOG shows, one line each: "TYPE NUMBER" (ReportEventW's
+# wType and dwEventID, in decimal: type 4 Information, 2 Warning, 1 Error).
+events_in() { # LOG
+    local type number
+    sed -n 's/^.*:fixme:advapi:ReportEventW ([^,]*,0x\([0-9a-fA-F]*\),0x[0-9a-fA-F]*,0x\([0-9a-fA-F]*\),.*$/\1 \2/p' "$1" |
+        while read -r type number; do echo "$((16#$type)) $((16#$number))"; done
+}
+# The strings of the reports in LOG, one line each: "LEVEL<TAB>TEXT", the text as Wine
+# prints it (without its quotes and the "..." of a cut one).
+event_strings() { # LOG
+    sed -n 's/^.*:\(err\|warn\|trace\):eventlog:ReportEventW L"\(.*\)"\(\.\.\.\)\{0,1\}$/\1\t\2/p' "$1"
+}
+# Whether each string of event_strings was printed whole or cut ("..."), one line each:
+# "whole" or "cut".
+event_cuts() { # LOG
+    sed -n 's/^.*:\(err\|warn\|trace\):eventlog:ReportEventW L"\(.*\)"\(\.\.\.\)\{0,1\}$/\3/p' "$1" |
+        sed 's/^\.\.\.$/cut/; s/^$/whole/'
+}
+# TEXT as Wine's debug output prints a string (ASCII text): each backslash doubled, a line
+# break as \n, a double quote as \".
+printed() { # TEXT
+    local text=${1//\\/\\\\}
+    text=${text//$'\n'/\\n}
+    printf '%s\n' "${text//\"/\\\"}"
+}
 
 # --- the archiver's real engine ---------------------------------------------------------------
 # Debian's rar, unpacked by scripts/fetch_rar.sh: RAR_ROOT/usr/bin/rar.

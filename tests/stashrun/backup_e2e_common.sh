@@ -202,18 +202,6 @@ expect_failure_unseen() { # STATUS [WINDOWS_DIR]
 
 registered() { check "archiver registered as $1" register_archiver "$1"; }
 
-# The run's events, as Wine's debug output shows what stashrun hands to ReportEventW: with
-# WINEDEBUG=$EVENT_CHANNELS, each call prints its type and event number (channel advapi, class
-# fixme) and each of its strings (channel eventlog).
-EVENT_CHANNELS='-all,fixme+advapi,+eventlog'
-# The events that the Wine output LOG shows, one line each: "TYPE NUMBER" (ReportEventW's
-# wType and dwEventID, in decimal: type 4 Information, 2 Warning, 1 Error).
-events_in() { # LOG
-    local type number
-    sed -n 's/^.*:fixme:advapi:ReportEventW ([^,]*,0x\([0-9a-fA-F]*\),0x[0-9a-fA-F]*,0x\([0-9a-fA-F]*\),.*$/\1 \2/p' "$1" |
-        while read -r type number; do echo "$((16#$type)) $((16#$number))"; done
-}
-
 # A backup in WORK whose stand-in lingers (held) and keeps the folder's claim: the run ends
 # with status 0 and the archiver has started. FIRST_RUN_ENDED is its watch, for watch_wait
 # once the stand-in is released.

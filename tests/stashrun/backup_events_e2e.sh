@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # stashrun.exe end to end under Wine, against the stand-in archiver registered in the
 # prefix's HKLM application-path key: the one event that each run reports to the Application
-# log. Wine keeps no event log, but with WINEDEBUG's channels advapi (class fixme) and
-# eventlog on, each ReportEventW call prints its type and event number, and each of its
-# strings at the level of the event's type (err, warn or trace; cut when long, a backslash
-# doubled and a line break as \n). Those lines of each run's output are what is checked: a
-# started backup, a failing run with its box (reported before the box comes), a failing
-# unattended run, and a backup still under way. Run by CTest as
+# log, as Wine's debug output shows it (backup_e2e_common.sh, events_in). Checked: a started
+# backup, a failing run with its box (reported before the box comes), a failing unattended
+# run, and a backup still under way. Run by CTest as
 #   backup_events_e2e.sh STASHRUN_EXE STANDIN_EXE HIDDEN_DESKTOP_RUNNER_EXE SCRATCH_DIR
 # (backup_e2e_common.sh says what it expects).
 # Not -e: every check runs and reports, and checks_done gives the verdict.
@@ -17,17 +14,22 @@ backup_test_setup "$@"
 NO_LIST="$SCRATCH/No List Here" # a folder without exl.log
 mkdir -p "$NO_LIST"
 
-# The strings of the reports in LOG, one line each: "LEVEL<TAB>TEXT", the text as Wine
-# prints it (without its quotes and the "..." of a cut one).
-event_strings() { # LOG
-    sed -n 's/^.*:\(err\|warn\|trace\):eventlog:ReportEventW L"\(.*\)"\(\.\.\.\)\{0,1\}$/\1\t\2/p' "$1"
-}
-# TEXT as Wine's debug output prints a string (ASCII text): each backslash doubled, a line
-# break as \n, a double quote as \".
-printed() { # TEXT
-    local text=${1//\\/\\\\}
-    text=${text//$'\n'/\\n}
-    printf '%s\n' "${text//\"/\\\"}"
+# Whether SEEN, a string as Wine printed it, WHOLE or CUT (event_cuts), is the printed text
+# WANT: the same text, or, cut, as much of its beginning as Wine prints of a long string
+# (measured under Wine 8: some 290 characters of the printed text, then "..."). An empty or
+# short string passes neither way.
+WINE_CUT_LENGTH=280
+printed_as() { # SEEN WHOLE|CUT WANT
+    case $2 in
+    whole) same "$1" "$3" ;;
+    cut)
+        [ "${#1}" -ge "$WINE_CUT_LENGTH" ] && [ "${3:0:${#1}}" = "$1" ] && return 0
+        printf '       seen (cut, %s characters): %s\n       expected to begin it: %s\n' \
+            "${#1}" "$1" "$3"
+        return 1
+        ;;
+    *) echo "       no such string" && return 1 ;;
+    esac
 }
 # Whether the run's one string in LOG, at LEVEL, begins with TEXT.
 string_begins() { # LOG LEVEL TEXT
@@ -49,25 +51,28 @@ $NO_LIST_WIN\\
 
 registered "$ARCHIVER_WIN"
 
-echo "a started backup: one Information event, number 0, with the folder, archive, archiver and line"
+echo "a started backup: one Information event, number 0, with the folder, archive, archiver, line and promise"
 log="$LOGS/started.log"
 rm -f "$RECORD"
 WINEDEBUG=$EVENT_CHANNELS run_stashrun "$STASHRUN" "$WORK" 2>"$log"
 check "exit status 0, no box" same "$RUN_STATUS/$BOX_SEEN" "0/"
 check "everything the run started has ended" watch_wait
-check "one event: Information, number 0" same "$(events_in "$log")" "4 0"
-mapfile -t STRINGS < <(event_strings "$log")
-check "four strings, at the level of an Information event" \
-    same "$(printf '%s\n' "${STRINGS[@]}" | cut -f1 | sort -u)/${#STRINGS[@]}" "trace/4"
+# The archiver's watcher reports the second event (backup_outcomes_e2e.sh).
+check "the run's event first: Information, number 0" same "$(events_in "$log" | head -n1)" "4 0"
+mapfile -t STRINGS < <(event_strings "$log" | head -n5)
+mapfile -t CUTS < <(event_cuts "$log" | head -n5)
+check "five strings, at the level of an Information event" \
+    same "$(printf '%s\n' "${STRINGS[@]}" | cut -f1 | sort -u)/${#STRINGS[@]}" "trace/5"
 check "the folder, as the run saw it" same "${STRINGS[0]#*$'\t'}" "$(printed "$WORK_WIN\\")"
 check "the archive's name" grep -qxE \
     "backup_[0-9]{4}_[0-9]{2}_[0-9]{2} @ [0-9]{2}h by $COMPUTER" <<<"${STRINGS[1]#*$'\t'}"
 check "the archive the stand-in was asked for" \
     grep -qF -- "\"${STRINGS[1]#*$'\t'}\"" <<<"$(record_field "$RECORD" commandline)"
 check "the archiver" same "${STRINGS[2]#*$'\t'}" "$(printed "$ARCHIVER_WIN")"
-LINE=${STRINGS[3]#*$'\t'} # as far as Wine prints it
-check "its command line" same "$LINE" \
-    "$(printed "$(record_field "$RECORD" commandline)" | cut -c1-${#LINE})"
+check "its command line, whole or as far as Wine prints a string" printed_as \
+    "${STRINGS[3]#*$'\t'}" "${CUTS[3]:-}" "$(printed "$(record_field "$RECORD" commandline)")"
+check "its end will be reported" same "${STRINGS[4]#*$'\t'}" \
+    "Its end will be reported in another event of stashrun once WinRAR has ended."
 
 echo "a failing run with its box: one Error event with the box's words, before the box comes"
 log="$LOGS/box.log"

@@ -66,6 +66,14 @@ template <typename Rule> void ExpectEach(std::initializer_list<TextCase> cases, 
     }
 }
 
+// The file that the archiver makes of an archive's name: ".rar" added, unless a dot in the
+// computer's name already gave the name an extension of its own.
+TEST(ArchiveFileName, AddsTheArchiversExtensionOnlyToANameWithoutOne) {
+    ExpectEach({{L"backup_2002_07_23 @ 08h by OFFICE1", L"backup_2002_07_23 @ 08h by OFFICE1.rar"},
+                {L"backup_2002_07_23 @ 08h by PC.LAN", L"backup_2002_07_23 @ 08h by PC.LAN"}},
+               ArchiveFileName);
+}
+
 // A yes-or-no rule on paths against a table of paths and the answer each must get.
 struct PathCase {
     const wchar_t* path;

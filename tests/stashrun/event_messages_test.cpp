@@ -1,6 +1,7 @@
 // The message table in the built stashrun.exe, read as Event Viewer reads it: the program
 // loaded as data, each event number's message formatted with FormatMessageW and the strings
-// that a run reports as its inserts. Built with the program's path as a definition.
+// that a run, or the watcher of its archiver, reports as its inserts. Built with the program's path
+// as a definition.
 
 #include "stashrun/ExitStatus.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,13 +42,23 @@ struct MessageCase {
     const wchar_t* text;
 };
 
+// An outcome's five inserts, as the watcher reports them.
+const std::vector<const wchar_t*> kOutcome = {
+    L"D:\\Данные 100%\\", L"backup_2002_07_23 @ 08h by OFFICE1", L"5 (write error)", L"3 min 05 s",
+    L"the archive holds 1234 bytes"};
+// The words that every outcome's message shares, after its verdict.
+#define OUTCOME_TEXT(verdict)                                                                         \
+    L"The backup of the folder\r\nD:\\Данные 100%\\\r\ninto the archive \"backup_2002_07_23 @ " \
+    L"08h by OFFICE1\" " verdict L".\r\n\r\nWinRAR ended with exit code 5 (write error), after 3 "    \
+    L"min 05 s. Afterwards, the archive holds 1234 bytes."
+
 const MessageCase kCases[] = {
     {0,
      {L"D:\\My Data\\", L"backup_2002_07_23 @ 08h by OFFICE1", L"C:\\Tools\\WinRAR.exe",
-      L"\"C:\\Tools\\WinRAR.exe\" a -r *.*"},
+      L"\"C:\\Tools\\WinRAR.exe\" a -r *.*", L"Its end will be reported."},
      L"A backup was started: the archiver packs the folder\r\nD:\\My Data\\\r\ninto the archive "
-     L"\"backup_2002_07_23 @ 08h by OFFICE1\".\r\n\r\nArchiver: C:\\Tools\\WinRAR.exe\r\n"
-     L"Command line: \"C:\\Tools\\WinRAR.exe\" a -r *.*"},
+     L"\"backup_2002_07_23 @ 08h by OFFICE1\".\r\nIts end will be reported.\r\n\r\n"
+     L"Archiver: C:\\Tools\\WinRAR.exe\r\nCommand line: \"C:\\Tools\\WinRAR.exe\" a -r *.*"},
     {1, {kReport}, kReport},
     {2, {kReport}, kReport},
     {3, {kReport}, kReport},
@@ -56,6 +68,29 @@ const MessageCase kCases[] = {
     {7, {kReport}, kReport},
     {8, {kReport}, kReport},
     {9, {kReport}, kReport},
+    {100, kOutcome, OUTCOME_TEXT(L"was made")},
+    {101, kOutcome, OUTCOME_TEXT(L"was made, with warnings: some files may be missing from it")},
+    {102, kOutcome, OUTCOME_TEXT(L"failed")},
+    {103, kOutcome, OUTCOME_TEXT(L"failed")},
+    {104, kOutcome, OUTCOME_TEXT(L"failed")},
+    {105, kOutcome, OUTCOME_TEXT(L"failed")},
+    {106, kOutcome, OUTCOME_TEXT(L"failed")},
+    {107, kOutcome, OUTCOME_TEXT(L"failed")},
+    {108, kOutcome, OUTCOME_TEXT(L"failed")},
+    {109, kOutcome, OUTCOME_TEXT(L"failed")},
+    {110, kOutcome, OUTCOME_TEXT(L"failed")},
+    {111, kOutcome, OUTCOME_TEXT(L"failed")},
+    {112, kOutcome, OUTCOME_TEXT(L"failed")},
+    {113, kOutcome, OUTCOME_TEXT(L"failed")},
+};
+
+// The event numbers of the archiver's outcomes, from their table.
+const DWORD kOutcomeEvents[] = {
+#define ARCHIVER_EXIT_CODE(event, code, name, type, meaning) event,
+#define ARCHIVER_OTHER_CODE(event, name, type, meaning) event,
+#include "stashrun/ArchiverOutcomeTable.h"
+#undef ARCHIVER_EXIT_CODE
+#undef ARCHIVER_OTHER_CODE
 };
 
 TEST(EventMessages, EveryNumberThatARunReportsHasItsTextWithTheInsertsInPlace) {
@@ -73,9 +108,11 @@ TEST(EventMessages, EveryNumberThatARunReportsHasItsTextWithTheInsertsInPlace) {
     std::vector<DWORD> reported;
     for (const ExitStatus status : kExitStatuses)
         reported.push_back(static_cast<DWORD>(status));
-    EXPECT_EQ(covered, reported) << "a case for every status, and none for another";
-    EXPECT_EQ(Message(program.get(), 10, {kReport}), L"")
-        << "no message for a number never reported";
+    reported.insert(reported.end(), std::begin(kOutcomeEvents), std::end(kOutcomeEvents));
+    EXPECT_EQ(covered, reported) << "a case for every status and outcome, and none for another";
+    for (const DWORD never : {DWORD{10}, DWORD{99}, DWORD{114}})
+        EXPECT_EQ(Message(program.get(), never, {kReport}), L"")
+            << never << ": no message for a number never reported";
 }
 
 } // namespace

@@ -317,8 +317,11 @@ TEST_F(InScratchDirectory, StartOfAPathNamingNoProgramGivesTheSystemsError) {
     const std::wstring missing = scratch_ + L"\\no archiver here.exe";
     const RunFacts facts = GatherRunFacts();
     ASSERT_EQ(facts.claim.state.value, Claim::Taken);
-    EXPECT_EQ(RealRunActions().StartProcess(L"\"" + missing + L"\" a *.*", facts.claim.event.get()),
+    UniqueHandle process;
+    EXPECT_EQ(RealRunActions().StartProcess(L"\"" + missing + L"\" a *.*", facts.claim.event.get(),
+                                            process),
               static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(process) << "no process, no handle";
 }
 
 // The process among this one's children that runs the program file `exe` (its name without a
@@ -365,9 +368,11 @@ TEST_F(InScratchDirectory, TheArchiverInheritsTheClaimAndNoOtherHandle) {
 
     RunFacts facts = GatherRunFacts();
     ASSERT_EQ(facts.claim.state.value, Claim::Taken);
+    UniqueHandle process;
     const DWORD started =
-        RealRunActions().StartProcess(L"\"" + archiver + L"\"", facts.claim.event.get());
+        RealRunActions().StartProcess(L"\"" + archiver + L"\"", facts.claim.event.get(), process);
     ASSERT_EQ(started, static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_NE(GetProcessId(process.get()), 0u) << "the started archiver's process, for its watcher";
     facts.claim.event.reset();
     other.reset();
     // The start keeps no handle of the archiver's: its end is waited for through one of the
@@ -394,7 +399,8 @@ TEST_F(InScratchDirectory, ACommandLineTheCodePageCannotCarryIsNeverHandedOn) {
     if (ToAnsiName(line))
         GTEST_SKIP() << "this code page (" << GetACP() << ") carries Cyrillic";
     const RunFacts facts = GatherRunFacts();
-    EXPECT_EQ(RealRunActions().StartProcess(line, facts.claim.event.get()),
+    UniqueHandle process;
+    EXPECT_EQ(RealRunActions().StartProcess(line, facts.claim.event.get(), process),
               static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
 }
 

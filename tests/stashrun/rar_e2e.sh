@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # stashrun.exe under Wine against the archiver's real engine: Debian's rar, behind a shell
 # script registered as the archiver (make_engine_archiver). What counts is what the archive
-# holds, listed with `rar lb` and `rar lt`. Run by CTest as
-#   rar_e2e.sh STASHRUN_EXE RAR_ROOT FETCH_SCRIPT SCRATCH_DIR
+# holds, listed with `rar lb` and `rar lt`; and the events that report how the engine ended,
+# for which the engine stands behind BRIDGE_EXE (engine_bridge.cpp), a Windows program: Wine
+# gives no Windows process for a Unix program, so a run that starts the script itself hands no
+# watcher anything, and its start event says that the end will not be reported. Run by CTest as
+#   rar_e2e.sh STASHRUN_EXE RAR_ROOT FETCH_SCRIPT SCRATCH_DIR BRIDGE_EXE
 # with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script. The
 # engine comes from RAR_ROOT/usr/bin/rar, fetched by FETCH_SCRIPT when it is not there yet;
 # where it cannot be fetched, the test says why and ends with 77, which CTest counts as
@@ -19,6 +22,7 @@ STASHRUN=$(realpath "$1")
 RAR_ROOT=$2
 FETCH=$3
 SCRATCH=$4
+BRIDGE=$(realpath "$5")
 : "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 here=$(dirname "${BASH_SOURCE[0]}")
@@ -53,11 +57,12 @@ archives_in() { # FOLDER
 listing() { "$RAR" lb "$1" 2>/dev/null | LC_ALL=C sort; }
 
 # Runs stashrun.exe in FOLDER; it must end with 0, and the engine must then finish one run
-# with 0.
+# with 0. Wine's debug output of the run, with its events, goes to RUN_LOG.
+RUN_LOG="$SCRATCH/run.log"
 backup_run() { # FOLDER
     local before
     before=$(engine_runs "$ENGINE")
-    run_stashrun "$STASHRUN" "$1"
+    WINEDEBUG=$EVENT_CHANNELS run_stashrun "$STASHRUN" "$1" 2>"$RUN_LOG"
     check "stashrun exit status 0" same "$RUN_STATUS" 0
     check "no message box" same "$BOX_SEEN" ""
     check "everything the run started has ended" watch_wait
@@ -95,6 +100,10 @@ check "every file, names in lower case; the listed ones and the empty folder lef
     same "$(listing "$ARCHIVE" | tr '\n' '|')" \
     "budget.csv|exl.log|readme|report 2002.txt|sub folder/deeper/notes.txt|sub folder/to the bank.txt|"
 check "solid RAR 5" grep -q 'Details: RAR 5, solid' <("$RAR" lt "$ARCHIVE" 2>/dev/null)
+check "the start event alone: Wine gave no process of the engine to watch" \
+    same "$(events_in "$RUN_LOG")" "4 0"
+check "and the event says so" same "$(event_strings "$RUN_LOG" | sed -n 5p | cut -f2)" \
+    "Its end will not be reported: Windows gave no handle to WinRAR's process."
 
 echo "second run within the hour: adds to the same archive"
 printf 'written later\r\n' >"$WORK/Later.txt"
@@ -190,5 +199,53 @@ refused_run "$NO_LIST" 6
 
 echo "the system folder, where a task whose \"Start in\" is empty starts"
 refused_run "$WINEPREFIX/drive_c/windows/system32" 7
+
+# --- how the engine ended: its events, with the engine behind a Windows program ------------
+cp "$BRIDGE" "$ENGINE/rar-bridge.exe"
+check "the engine registered behind its Windows program" \
+    register_archiver "$(winepath -w "$ENGINE/rar-bridge.exe" 2>/dev/null)" || exit 1
+WATCHED="$SCRATCH/Watched Folder"
+mkdir -p "$WATCHED/Sub Folder"
+printf 'Minutes of the meeting\r\n' >"$WATCHED/Minutes.txt"
+printf 'deep\r\n' >"$WATCHED/Sub Folder/Notes.txt"
+printf 'backup_*.rar\r\n' >"$WATCHED/exl.log"
+# The outcome's strings in RUN_LOG, after the start event's five, one a line.
+outcome_strings() { event_strings "$RUN_LOG" | sed -n '6,$p' | cut -f2; }
+
+echo "a backup that the engine makes: event 100, with the archive's size"
+backup_run "$WATCHED"
+mapfile -t made < <(archives_in "$WATCHED")
+check "one archive made" same "${#made[@]}" 1
+check "the start event, then the success event: Information 100" \
+    same "$(events_in "$RUN_LOG" | tr '\n' ' ')" "4 0 4 100 "
+check "its end was to be reported" same "$(event_strings "$RUN_LOG" | sed -n 5p | cut -f2)" \
+    "Its end will be reported in another event of stashrun once WinRAR has ended."
+mapfile -t OUTCOME < <(outcome_strings)
+check "the archive's name" same "${OUTCOME[1]:-}.rar" "$(basename "${made[0]:-none}")"
+check "exit code 0" same "${OUTCOME[2]:-}" "0 (successful operation)"
+check "the archive's size, as the disk has it" \
+    same "${OUTCOME[4]:-}" "the archive holds $(stat -c %s "${made[0]:-/nonexistent}" 2>/dev/null) bytes"
+
+echo "a backup that the engine fails: a plain text file at this hour's archive name, event 102"
+rm -f "$WATCHED"/backup_*.rar
+PLANTED="backup_$(date +%Y_%m_%d) @ $(date +%H)h by $COMPUTER"
+printf 'not an archive\r\n' >"$WATCHED/$PLANTED.rar"
+before=$(engine_runs "$ENGINE")
+WINEDEBUG=$EVENT_CHANNELS run_stashrun "$STASHRUN" "$WATCHED" 2>"$RUN_LOG"
+check "stashrun exit status 0" same "$RUN_STATUS" 0
+check "everything the run started has ended" watch_wait
+check "the engine ran to its end" same "$(engine_runs "$ENGINE")" $((before + 1))
+mapfile -t OUTCOME < <(outcome_strings)
+if [ "${OUTCOME[1]:-}" = "$PLANTED" ]; then
+    check "the engine's exit status 2" \
+        same "$(grep '^exit=' "$ENGINE/engine-runs.log" | tail -n1)" "exit=2"
+    check "the start event, then the failure event: Error 102" \
+        same "$(events_in "$RUN_LOG" | tr '\n' ' ')" "4 0 1 102 "
+    check "exit code 2" same "${OUTCOME[2]:-}" "2 (a fatal error occurred)"
+    check "the plain file still stands there" same "${OUTCOME[4]:-}" \
+        "the archive holds $(stat -c %s "$WATCHED/$PLANTED.rar") bytes"
+else
+    echo "  (the hour turned over before the run: its archive is another name, and no failure)"
+fi
 
 checks_done

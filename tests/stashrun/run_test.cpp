@@ -952,6 +952,13 @@ struct Seen {
     std::vector<Event> events;
     size_t eventsWhenShown = 0; // how many events had been reported when the last box came
     DWORD startError = ERROR_SUCCESS;
+    // The started process's handle: a real one (this process's, duplicated), or none as for
+    // a Unix program under Wine.
+    bool givesProcess = true;
+    std::vector<HANDLE> processesGiven;
+    std::vector<HANDLE> watched;            // what each start of a watcher was handed
+    std::vector<std::wstring> watchedNames; // and the archive's name
+    DWORD watcherError = ERROR_SUCCESS;
 };
 Seen seen;
 
@@ -966,10 +973,23 @@ void RecordEvent(ExitStatus status, std::initializer_list<const wchar_t*> string
 
 RunActions Recording() {
     seen = Seen{};
-    return RunActions{[](const std::wstring& line, HANDLE inherited) {
+    return RunActions{[](const std::wstring& line, HANDLE inherited, UniqueHandle& process) {
                           seen.started.push_back(line);
                           seen.inherited.push_back(inherited);
+                          HANDLE own = nullptr;
+                          if (seen.startError == ERROR_SUCCESS && seen.givesProcess &&
+                              DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(),
+                                              GetCurrentProcess(), &own, 0, FALSE,
+                                              DUPLICATE_SAME_ACCESS)) {
+                              process.reset(own);
+                              seen.processesGiven.push_back(own);
+                          }
                           return seen.startError;
+                      },
+                      [](HANDLE process, const std::wstring& archiveName) {
+                          seen.watched.push_back(process);
+                          seen.watchedNames.push_back(archiveName);
+                          return seen.watcherError;
                       },
                       &RecordShown, &RecordEvent};
 }
@@ -998,9 +1018,50 @@ TEST(RunBackup, StartsTheDecidedLineOnceHandingOnTheClaimAndShowsNothing) {
     EXPECT_TRUE(ClaimExists()) << "the run keeps its claim until the process ends";
     ASSERT_EQ(seen.events.size(), 1u);
     EXPECT_EQ(seen.events[0].status, ExitStatus::ArchiverStarted);
-    const std::vector<std::wstring> strings{kWorkDir, L"backup_2002_07_23 @ 08h by OFFICE1",
-                                            kArchiver, kExpectedLine};
-    EXPECT_EQ(seen.events[0].strings, strings) << "the folder, archive, archiver and line";
+    const std::vector<std::wstring> strings{
+        kWorkDir, L"backup_2002_07_23 @ 08h by OFFICE1", kArchiver, kExpectedLine,
+        L"Its end will be reported in another event of stashrun once WinRAR has ended."};
+    EXPECT_EQ(seen.events[0].strings, strings)
+        << "the folder, archive, archiver, line and the watcher's promise";
+}
+
+TEST(RunBackup, HandsTheStartedArchiverToAWatcherAndSaysWhetherItsEndWillBeReported) {
+    const struct {
+        const char* name;
+        bool givesProcess;
+        DWORD watcherError;
+        size_t watchers;
+        std::wstring promise;
+    } cases[] = {
+        {"the watcher starts", true, ERROR_SUCCESS, 1,
+         L"Its end will be reported in another event of stashrun once WinRAR has ended."},
+        {"the watcher cannot be started", true, ERROR_NOT_ENOUGH_MEMORY, 1,
+         L"Its end will not be reported: the watcher could not be started (" +
+             SystemErrorText(ERROR_NOT_ENOUGH_MEMORY) + L")."},
+        {"no handle to the archiver's process", false, ERROR_SUCCESS, 0,
+         L"Its end will not be reported: Windows gave no handle to WinRAR's process."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunActions actions = Recording();
+        seen.givesProcess = c.givesProcess;
+        seen.watcherError = c.watcherError;
+        RunFacts facts = ClaimedFacts();
+        EXPECT_EQ(RunBackup(facts, actions), ExitStatus::ArchiverStarted)
+            << "the backup runs, watched or not";
+        EXPECT_EQ(seen.started.size(), 1u);
+        EXPECT_TRUE(seen.shown.empty());
+        EXPECT_TRUE(ClaimExists());
+        ASSERT_EQ(seen.watched.size(), c.watchers);
+        if (c.watchers == 1) {
+            EXPECT_EQ(seen.watched, seen.processesGiven) << "the started archiver's process";
+            EXPECT_EQ(seen.watchedNames,
+                      std::vector<std::wstring>{L"backup_2002_07_23 @ 08h by OFFICE1"});
+        }
+        ASSERT_EQ(seen.events.size(), 1u);
+        ASSERT_EQ(seen.events[0].strings.size(), 5u);
+        EXPECT_EQ(seen.events[0].strings[4], c.promise);
+    }
 }
 
 TEST(RunBackup, ReportsOneEventWithTheReportsWordsBeforeAnyBox) {

@@ -7,7 +7,13 @@
 //
 // How long it lingers is the test's to say, with a signal rather than a time: while a file
 // "archiver-hold" lies next to the executable, it goes on working; once the test removes
-// that file, it finishes. Without one it finishes at once.
+// that file, it finishes. Without one it finishes at once. How it ends is the test's too: with
+// the exit code that a file "archiver-exit.txt" next to it holds (0 without one), or, where
+// that file says "crash", by an unhandled exception (an access violation), as a crash ends.
+//
+// When it finishes, it also records each process of stashrun.exe that still runs then, with
+// its priority class, as "running=NAME CLASS": a run that started it has ended by then,
+// the run's watcher has not.
 //
 // Everything is read and written with the W functions, so that the record itself loses no
 // character of a name.
@@ -17,7 +23,9 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -90,6 +98,43 @@ void LingerWhileHeld() {
     }
 }
 
+// A "running=NAME CLASS" line for each process of stashrun.exe that runs now, from a
+// snapshot of the processes: its file's name and its priority class (GetPriorityClass, in
+// decimal: 32 normal, 16384 below normal; 0 when it cannot be asked).
+std::string StartersStillRunning() {
+    const HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (taken == INVALID_HANDLE_VALUE)
+        return {};
+    const UniqueHandle snapshot{taken};
+    std::string lines;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry))
+        if (CompareStringOrdinal(entry.szExeFile, -1, L"stashrun.exe", -1, TRUE) == CSTR_EQUAL) {
+            const UniqueHandle process{
+                OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID)};
+            lines += "running=" + Utf8(entry.szExeFile) + " " +
+                     std::to_string(process ? GetPriorityClass(process.get()) : 0) + "\n";
+        }
+    return lines;
+}
+
+// The first line of archiver-exit.txt, without its line break; empty without the file.
+std::string Ending() {
+    const HANDLE opened =
+        CreateFileW((OwnFolder() + L"archiver-exit.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return {};
+    const UniqueHandle file{opened};
+    char text[64]{};
+    DWORD read = 0;
+    ReadFile(file.get(), text, sizeof text - 1, &read, nullptr);
+    std::string ending(text, read);
+    return ending.substr(0, ending.find_first_of("\r\n"));
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -104,6 +149,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
            "currentdir=" + Utf8(currentDir) + "\n" + "dwFlags=" + std::to_string(startup.dwFlags) +
            "\n" + "wShowWindow=" + std::to_string(startup.wShowWindow) + "\n");
     LingerWhileHeld();
-    Append("finished\n");
-    return 0;
+    Append(StartersStillRunning() + "finished\n");
+    const std::string ending = Ending();
+    if (ending == "crash")
+        RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    return static_cast<int>(std::strtoul(ending.c_str(), nullptr, 10));
 }
