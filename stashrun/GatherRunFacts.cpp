@@ -1,7 +1,7 @@
 #include "stashrun/GatherRunFacts.h"
 
-#include "stashrun/boundary/Handles.h"
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Handles.h"
+#include "win32_boundary/Ansi.h"
 #include "stashrun/mdlCommandLine.h"
 #include "stashrun/mdlFolderRules.h"
 #include "stashrun/registry/clsRegister.h"

@@ -1,8 +1,8 @@
 #include "stashrun/RunActions.h"
 
 #include "stashrun/ApplicationLog.h"
-#include "stashrun/boundary/Ansi.h"
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Ansi.h"
+#include "win32_boundary/Handles.h"
 
 #include <optional>
 #include <string>

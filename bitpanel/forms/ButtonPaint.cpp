@@ -1,4 +1,4 @@
-#include "bitpanel/forms/ButtonPaint.h"
+#include "ButtonPaint.h"
 
 #include "bitpanel/forms/Ansi.h"
 #include "bitpanel/forms/Gdi.h"

@@ -1,7 +1,7 @@
 #include "bitpanel/forms/Controls.h"
 
 #include "bitpanel/forms/Ansi.h"
-#include "bitpanel/forms/ButtonPaint.h"
+#include "ButtonPaint.h"
 #include "bitpanel/forms/Form.h"
 #include "bitpanel/forms/Gdi.h"
 

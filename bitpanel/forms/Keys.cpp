@@ -1,4 +1,4 @@
-#include "bitpanel/forms/Keys.h"
+#include "Keys.h"
 
 #include "bitpanel/forms/Controls.h"
 #include "bitpanel/forms/Form.h"

@@ -1,7 +1,7 @@
 #include "bitpanel/forms/MessageLoop.h"
 
 #include "bitpanel/forms/Form.h"
-#include "bitpanel/forms/Keys.h"
+#include "Keys.h"
 
 #include <utility>
 

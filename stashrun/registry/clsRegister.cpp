@@ -1,7 +1,7 @@
 #include "stashrun/registry/clsRegister.h"
 
-#include "stashrun/boundary/Ansi.h"
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Ansi.h"
+#include "win32_boundary/Handles.h"
 #include "stashrun/registry/RegistryPlatform.h"
 #include "WaitingMessages.h"
 

@@ -1,6 +1,6 @@
 #include "RegistryTestSupport.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "tests/UnderWine.h"
 
 #include <winternl.h>

@@ -5,7 +5,7 @@
 // leaves the walk that dispatched it intact. (ReentryTest.cpp: many handlers that walk.)
 #include "RegistryTestSupport.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 
 #include <map>
 #include <utility>

@@ -7,7 +7,7 @@
 // that construction loaded; exit code 0, or 3 with an "Error=" line when construction threw.
 // With the arguments "bare-name NAME": loads the DLL NAME by its bare name through the
 // loader's search order and prints the path it got.
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
 #include <cstring>

@@ -13,7 +13,7 @@
 // window's device context (GetDC) is given back by bitpanel's own forms::WindowDC
 // (bitpanel/forms/Gdi.h).
 
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Handles.h"
 
 #include <windows.h>
 
