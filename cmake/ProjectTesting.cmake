@@ -2,8 +2,6 @@
 # On Debian the sources are in /usr/src/googletest (package googletest); elsewhere point
 # GTEST_SOURCE_DIR at a GoogleTest source tree, or let find_package find an installed one.
 set(GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
-option(STASHRUN_BUILD_TESTS "Build the tests (and GoogleTest) and register them with CTest" ON)
-option(STASHRUN_BUILD_BENCHMARKS "Build the benchmarks (bench/)" ON)
 
 if(STASHRUN_BUILD_TESTS)
   if(EXISTS "${GTEST_SOURCE_DIR}/CMakeLists.txt")
@@ -62,8 +60,7 @@ function(project_gtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   project_target_options(${T_NAME})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${STASHRUN_GTEST_LIBS})
-  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_support ${STASHRUN_GTEST_LIBS})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
   project_gtest_verdict(${T_NAME})
   if(T_TIMEOUT)

@@ -75,8 +75,7 @@ endfunction()
 # cmake/set-load-config.sh points the directory at the symbol, whose address the link's map
 # gives, and writes the checksum again.
 function(project_restricted_dll_search target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/dllsearch/RestrictDllSearch.cpp)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE dllsearch)
   if(MSVC)
     target_link_options(${target} PRIVATE /DEPENDENTLOADFLAG:0x800)
   elseif(MINGW)
