@@ -164,7 +164,11 @@ prepare_runtime() {
     # A signal ends the script, and so runs what it has to do at its exit: what it started is
     # stopped.
     at_exit cleanup
-    trap 'exit 129' HUP INT TERM PIPE
+    # The shell's own statuses for them: 128 and the signal's number.
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 141' PIPE
+    trap 'exit 143' TERM
     # Wine keeps its server's socket in a wine-* folder under TMPDIR for as long as the
     # prefix lives: in the build tree, a run leaves nothing outside it.
     export TMPDIR="$BUILDS/tmp"

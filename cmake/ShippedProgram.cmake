@@ -64,8 +64,9 @@ function(project_hardened_image target)
 endfunction()
 
 # project_restricted_dll_search(<target>)
-# The DLL-search rule of dllsearch/, compiled into the program itself (the programs share no
-# code, so no library joins them): RestrictDllSearch, which the program's WinMain calls first,
+# The DLL-search rule of dllsearch/, compiled into the program itself (the one code that both
+# programs share, a source of each, so no library joins them): RestrictDllSearch, which the
+# program's WinMain calls first,
 # and the load configuration whose DependentLoadFlags restricts the search for the static
 # imports (LoadConfig.c; MSVC's runtime has a load configuration of its own, set by
 # /DEPENDENTLOADFLAG). lld fills the image's load-configuration directory from
