@@ -29,6 +29,8 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 # shellcheck source=scripts/lib/common.sh
 source "$ROOT/scripts/lib/common.sh" # say, at_exit, wait_until
+# shellcheck source=scripts/lib/wine_runtime.sh
+source "$ROOT/scripts/lib/wine_runtime.sh" # keep_wine_desktop, release_wine_desktop
 
 # --- packages -----------------------------------------------------------------------------
 # clang's build archives its libraries with llvm-ar (package llvm) and links with lld. The
@@ -81,39 +83,26 @@ ensure_prefix() {
     fi
 }
 
-# The server and the desktop (explorer.exe /desktop) that every program of the run shares.
-# Wine starts the desktop with the first program that needs it and ends it a second after
-# its last client has gone; the desktop keeps the standard error of the program that started
-# it. Started by a test, it would hold that test's output pipe, and CTest waits for the pipe.
-# So both are started here, before any test, with their output in a log, and a client that
-# lasts the whole run keeps the desktop up: cmd.exe reading a FIFO that it holds open itself,
-# so that its input never ends.
-# Their files lie beside the prefix, so that each prefix has its own.
-DESKTOP_CLIENT_PID=""
+# The server and the desktop (explorer.exe /desktop) that every program of the run shares,
+# started here before any test, with their output in a log beside the prefix (each prefix
+# has its own), and kept up for the whole run (scripts/lib/wine_runtime.sh says why; each
+# end-to-end test makes sure of the same for itself).
 WINESERVER_STARTED=""
 start_wine() {
     WINE_LOG="$WINEPREFIX.wine.log"
-    DESKTOP_CLIENT_INPUT="$WINEPREFIX.desktop-client.fifo"
     : >"$WINE_LOG"
     wineserver -p </dev/null >>"$WINE_LOG" 2>&1 # returns once the server listens
     WINESERVER_STARTED=1
-    rm -f "$DESKTOP_CLIENT_INPUT"
-    mkfifo "$DESKTOP_CLIENT_INPUT"
-    wine cmd.exe <>"$DESKTOP_CLIENT_INPUT" >>"$WINE_LOG" 2>&1 &
-    DESKTOP_CLIENT_PID=$!
-    # Returns once the desktop is up: rundll32 makes a window, and Wine starts the desktop
-    # for it now if the client has not had it started yet.
-    wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >>"$WINE_LOG" 2>&1
+    keep_wine_desktop "$WINE_LOG"
 }
 
 stop_wine() {
+    release_wine_desktop
     if [ -n "$WINESERVER_STARTED" ]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
     fi
-    [ -z "$DESKTOP_CLIENT_PID" ] || wait "$DESKTOP_CLIENT_PID" 2>/dev/null || true
-    rm -f "${DESKTOP_CLIENT_INPUT:-}"
-    WINESERVER_STARTED="" DESKTOP_CLIENT_PID=""
+    WINESERVER_STARTED=""
 }
 
 # --- display --------------------------------------------------------------------------------

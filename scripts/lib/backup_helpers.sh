@@ -1,9 +1,12 @@
 # shellcheck shell=bash
 # Shell helpers for running stashrun.exe under Wine, shared by the end-to-end tests, the demo
 # and the benchmarks. Sourced, not run: the caller's shell options hold here too. Expects
-# WINEPREFIX (a 32-bit prefix with a running server) and DISPLAY in the environment.
+# WINEPREFIX (a 32-bit prefix with a running server) and DISPLAY in the environment; a test
+# makes sure of them, and of the desktop, with wine_runtime_ready (wine_runtime.sh).
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=wine_runtime.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_runtime.sh"
 
 ARCHIVER_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
 

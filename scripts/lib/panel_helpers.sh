@@ -7,6 +7,8 @@
 # PANEL_WINDOW, PANEL_STATE and SCRATCH_PREFIX.
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=wine_runtime.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_runtime.sh" # wine_runtime_ready
 
 # The window of the panel, once it is shown: waits up to 20 s for it.
 panel_window() {

@@ -11,10 +11,12 @@
 # consumer's own: how its program links the C++ runtime.
 set -euo pipefail
 source_dir=$1 build_dir=$2 config=$3 toolchain=$4 link_flags=$5 scratch=$6
-: "${WINEPREFIX:?WINEPREFIX must be set}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh" # fail, computer_name
+# shellcheck source=../../scripts/lib/wine_runtime.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/wine_runtime.sh"
+wine_runtime_ready # a console program: no display
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
