@@ -98,10 +98,7 @@ endfunction()
 
 function(project_shipped_program target)
   cmake_parse_arguments(P "" "DESCRIPTION" "SOURCES" ${ARGN})
-  set(PROGRAM_NAME ${target})
-  set(PROGRAM_DESCRIPTION "${P_DESCRIPTION}")
-  set(PROGRAM_VERSION ${PROJECT_PROGRAM_VERSION})
-  string(REPLACE "." ", " PROGRAM_VERSION_NUMBERS "${PROGRAM_VERSION}")
+  project_program_variables(${target} "${P_DESCRIPTION}")
   set(resources ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/ShippedProgram.rc.in ${resources} @ONLY)
 

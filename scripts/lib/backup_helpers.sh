@@ -148,8 +148,6 @@ dismiss_box() { # ID
     timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || true
     xdotool key Return 2>/dev/null || true
 }
-# Whether process PID has ended.
-process_ended() { ! kill -0 "$1" 2>/dev/null; } # PID
 # One look at the run of process PID, for wait_until: whether it has ended. Until then, once a
 # box captioned "stashrun" is up, its window id goes to BOX_SEEN and it is dismissed; again 3 s
 # later (BOX_KEY_DUE, in microseconds) should the box still stand.

@@ -16,7 +16,7 @@
 [ -z "${PROJECT_WINE_RUNTIME_SH:-}" ] || return 0
 PROJECT_WINE_RUNTIME_SH=1
 # shellcheck source=common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh" # fail, at_exit, wait_until
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" # fail, at_exit, wait_until, process_ended
 
 # Stops the test at once, saying what is missing, unless the prefix is there and, with
 # "display", the display answers; then makes sure of the server and the desktop.
@@ -65,8 +65,9 @@ keep_wine_desktop() { # [LOG]
 release_wine_desktop() {
     [ -n "$DESKTOP_CLIENT_PID" ] || return 0
     printf 'exit\r\n' >&"$DESKTOP_CLIENT_FD" 2>/dev/null || true
-    wait_until 10 desktop_client_gone || echo "the desktop's client did not exit" >&2
+    wait_until 10 process_ended "$DESKTOP_CLIENT_PID" ||
+        echo "the desktop's client did not exit" >&2
     exec {DESKTOP_CLIENT_FD}>&-
     DESKTOP_CLIENT_PID="" DESKTOP_CLIENT_FD=""
 }
-desktop_client_gone() { ! kill -0 "$DESKTOP_CLIENT_PID" 2>/dev/null; }
+
