@@ -25,8 +25,9 @@ install(FILES ${CMAKE_BINARY_DIR}/README.txt ${PROJECT_SOURCE_DIR}/README.md
               ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 
 # zip (Info-ZIP) writes the ZIP, after touch (POSIX) has set the times of its files, so the
-# package is made where both run (the Linux build machine); osslsigncode signs the programs when the environment names a
-# certificate (STASHRUN_SIGN_PFX, read when the package is made, as the password is).
+# package is made where both run (the Linux build machine); osslsigncode signs the programs
+# when the environment names a certificate (STASHRUN_SIGN_PFX, read when the package is made,
+# as the password is).
 find_program(STASHRUN_ZIP zip)
 find_program(STASHRUN_OSSLSIGNCODE osslsigncode)
 if(NOT STASHRUN_ZIP)

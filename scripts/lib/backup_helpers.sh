@@ -165,12 +165,14 @@ run_ended_dismissing_boxes() { # PID
 }
 
 # The exit statuses of stashrun.exe from their one table,
-# stashrun/include/stashrun/ExitStatusTable.h under ROOT: a "NUMBER<TAB>NAME<TAB>EVENT TYPE<TAB>MEANING" line for each row
+# stashrun/include/stashrun/ExitStatusTable.h under ROOT: a
+# "NUMBER<TAB>NAME<TAB>EVENT TYPE<TAB>MEANING" line for each row
 # EXIT_STATUS(number, name, event type, "meaning"). A row that does not read so is printed as
 # it stands, a line without a tab, which no reader takes for a status.
 exit_status_table() { # ROOT
     local row='^EXIT_STATUS( *\([0-9][0-9]*\), *\([A-Za-z]*\), *\([A-Za-z]*\), *"\([^"]*\)" *)$'
-    sed -n "/^EXIT_STATUS(/{ s/$row/\\1\t\\2\t\\3\t\\4/; p; }" "$1/stashrun/include/stashrun/ExitStatusTable.h"
+    sed -n "/^EXIT_STATUS(/{ s/$row/\\1\t\\2\t\\3\t\\4/; p; }" \
+        "$1/stashrun/include/stashrun/ExitStatusTable.h"
 }
 # "NUMBER<TAB>MEANING" lines, from the same table.
 exit_status_meanings() { # ROOT

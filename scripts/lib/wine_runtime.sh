@@ -22,7 +22,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh" # fail, at_exit, wait_until, p
 # "display", the display answers; then makes sure of the server and the desktop.
 wine_runtime_ready() { # [display]
     [ -n "${WINEPREFIX:-}" ] ||
-        fail "WINEPREFIX is not set: run the tests through ./project.sh, or set it to a 32-bit prefix"
+        fail "WINEPREFIX is not set: run the tests through ./project.sh, or name a 32-bit prefix"
     [ -f "$WINEPREFIX/system.reg" ] ||
         fail "no Wine prefix at $WINEPREFIX: make one with ./project.sh with true"
     if [ "${1:-}" = display ]; then
