@@ -30,7 +30,7 @@ wine_runtime_ready() { # [display]
         xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the display $DISPLAY does not answer"
     fi
     wine_server_ready
-    keep_wine_desktop
+    keep_wine_desktop /dev/null
 }
 
 # A server for the prefix: the one that runs, or one started now that ends 30 s after its
@@ -64,7 +64,7 @@ keep_wine_desktop() { # [LOG]
 # with it); the desktop ends a second after its last client.
 release_wine_desktop() {
     [ -n "$DESKTOP_CLIENT_PID" ] || return 0
-    printf 'exit\r\n' >&"$DESKTOP_CLIENT_FD" 2>/dev/null || true
+    printf 'exit\r\n' 1>&"$DESKTOP_CLIENT_FD" 2>/dev/null || true
     wait_until 10 process_ended "$DESKTOP_CLIENT_PID" ||
         echo "the desktop's client did not exit" >&2
     exec {DESKTOP_CLIENT_FD}>&-
