@@ -8,8 +8,10 @@
 #                display set up (no build); for working on one program or class, e.g.
 #                `./project.sh with ctest --preset win32 -R registry`
 # Each verb installs what is missing on a Debian machine (as root) before it builds.
-# Builds and tests are the presets of CMakePresets.json: the GCC build is win32 in
-# build/win32, clang's win32-clang, the Ninja Multi-Config build's win32-multi. Each build uses CMAKE_BUILD_PARALLEL_LEVEL jobs, by default one per processor.
+# Builds and tests are the workflow presets of CMakePresets.json, run as they stand: the GCC
+# build's win32 (win32-build for the demo and bench: no tests), clang's win32-clang, the
+# Ninja Multi-Config build's win32-multi; where each tree lies is the presets' to say. Each
+# build uses CMAKE_BUILD_PARALLEL_LEVEL jobs, by default one per processor.
 # BUILD_NAME=<name> puts the trees, the Wine prefix and the run's files into build/<name>/
 # instead of build/ (the presets read it too), so that several builds can run side by side.
 set -euo pipefail
@@ -17,11 +19,6 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export BUILD_NAME="${BUILD_NAME:-}"
 BUILDS="$ROOT/build${BUILD_NAME:+/$BUILD_NAME}"
-# The GCC tree, for the demo and bench scripts: CMake prints no preset's binaryDir, so its
-# folder is named here as in the preset win32. Where its programs lie in it, CMake writes
-# into programs-<config>.sh; the scripts read the release configuration's.
-BUILD="$BUILDS/win32"
-PROGRAMS="$BUILD/programs-MinSizeRel.sh"
 export WINEPREFIX="${WINEPREFIX:-$BUILDS/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -29,6 +26,8 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 # shellcheck source=scripts/lib/common.sh
 source "$ROOT/scripts/lib/common.sh" # say, at_exit, wait_until
+# shellcheck source=scripts/lib/wine_runtime.sh
+source "$ROOT/scripts/lib/wine_runtime.sh" # keep_wine_desktop, release_wine_desktop
 
 # --- packages -----------------------------------------------------------------------------
 # clang's build archives its libraries with llvm-ar (package llvm) and links with lld. The
@@ -55,11 +54,17 @@ ensure_packages() {
 }
 
 # --- build --------------------------------------------------------------------------------
-# The demo and bench verbs build with the workflow preset win32-build (configure and build);
-# the test verb with the configure, build and test presets one by one (verb_test, below).
-workflow() {
+# Runs the workflow preset PRESET, its output shown and kept in build/PRESET.log. BUILD
+# becomes the tree that it configured, as CMake reports it, and PROGRAMS the file in which
+# CMake wrote where that tree's programs lie, the release configuration's (for the demo and
+# bench scripts).
+workflow() { # PRESET
+    local log="$BUILDS/$1.log"
     say "running the workflow preset $1"
-    cmake --workflow --preset "$1"
+    mkdir -p "$BUILDS"
+    cmake --workflow --preset "$1" 2>&1 | tee "$log"
+    BUILD=$(sed -n 's/^-- Build files have been written to: //p' "$log" | tail -n 1)
+    PROGRAMS="$BUILD/programs-MinSizeRel.sh"
 }
 
 # --- Wine: the project's own 32-bit prefix and one persistent server ------------------------
@@ -81,39 +86,26 @@ ensure_prefix() {
     fi
 }
 
-# The server and the desktop (explorer.exe /desktop) that every program of the run shares.
-# Wine starts the desktop with the first program that needs it and ends it a second after
-# its last client has gone; the desktop keeps the standard error of the program that started
-# it. Started by a test, it would hold that test's output pipe, and CTest waits for the pipe.
-# So both are started here, before any test, with their output in a log, and a client that
-# lasts the whole run keeps the desktop up: cmd.exe reading a FIFO that it holds open itself,
-# so that its input never ends.
-# Their files lie beside the prefix, so that each prefix has its own.
-DESKTOP_CLIENT_PID=""
+# The server and the desktop (explorer.exe /desktop) that every program of the run shares,
+# started here before any test, with their output in a log beside the prefix (each prefix
+# has its own), and kept up for the whole run (scripts/lib/wine_runtime.sh says why; each
+# end-to-end test makes sure of the same for itself).
 WINESERVER_STARTED=""
 start_wine() {
     WINE_LOG="$WINEPREFIX.wine.log"
-    DESKTOP_CLIENT_INPUT="$WINEPREFIX.desktop-client.fifo"
     : >"$WINE_LOG"
     wineserver -p </dev/null >>"$WINE_LOG" 2>&1 # returns once the server listens
     WINESERVER_STARTED=1
-    rm -f "$DESKTOP_CLIENT_INPUT"
-    mkfifo "$DESKTOP_CLIENT_INPUT"
-    wine cmd.exe <>"$DESKTOP_CLIENT_INPUT" >>"$WINE_LOG" 2>&1 &
-    DESKTOP_CLIENT_PID=$!
-    # Returns once the desktop is up: rundll32 makes a window, and Wine starts the desktop
-    # for it now if the client has not had it started yet.
-    wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >>"$WINE_LOG" 2>&1
+    keep_wine_desktop "$WINE_LOG"
 }
 
 stop_wine() {
+    release_wine_desktop
     if [ -n "$WINESERVER_STARTED" ]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
     fi
-    [ -z "$DESKTOP_CLIENT_PID" ] || wait "$DESKTOP_CLIENT_PID" 2>/dev/null || true
-    rm -f "${DESKTOP_CLIENT_INPUT:-}"
-    WINESERVER_STARTED="" DESKTOP_CLIENT_PID=""
+    WINESERVER_STARTED=""
 }
 
 # --- display --------------------------------------------------------------------------------
@@ -164,7 +156,11 @@ prepare_runtime() {
     # A signal ends the script, and so runs what it has to do at its exit: what it started is
     # stopped.
     at_exit cleanup
-    trap 'exit 129' HUP INT TERM PIPE
+    # The shell's own statuses for them: 128 and the signal's number.
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 141' PIPE
+    trap 'exit 143' TERM
     # Wine keeps its server's socket in a wine-* folder under TMPDIR for as long as the
     # prefix lives: in the build tree, a run leaves nothing outside it.
     export TMPDIR="$BUILDS/tmp"
@@ -182,38 +178,38 @@ fetch_engine() {
 }
 
 # --- verbs ----------------------------------------------------------------------------------
-# Both compilers build the tree and run every test; a multi-config generator (the shape of
-# Visual Studio's) only builds it. The three trees build side by side, each build's output in
-# a log beside its tree, shown once it has ended; the two Wine prefixes are made meanwhile
-# (that needs no display). Then the two test runs run side by side, each under a Wine
-# runtime of its own (a prefix, its server and desktop, and a display): end-to-end tests
-# change registry keys of the prefix and type into windows of the display. Where the user's
-# own display is set, or the machine has no more than 4 processors (side by side, each run
-# would only take twice as long), the two runs take turns instead.
-build_logged() { # CONFIGURE_PRESET BUILD_PRESET...
-    local log="$BUILDS/$1.build.log" preset
+# Both compilers build the tree and run every test: the workflow presets win32 and
+# win32-clang (configure, build, test), each under a Wine runtime of its own (a prefix, its
+# server and desktop, and a display): end-to-end tests change registry keys of the prefix and
+# type into windows of the display. A multi-config generator (the shape of Visual Studio's)
+# only builds it: the workflow preset win32-multi, beside them. The two Wine prefixes are made
+# first, beside that build (that needs no display). The two test workflows run side by side,
+# each one's output in a log, shown once it has ended; where the user's own display is set,
+# or the machine has no more than 4 processors (side by side, each run would only take twice
+# as long), they take turns instead.
+workflow_logged() { # PRESET: its output in build/PRESET.log
     mkdir -p "$BUILDS"
-    {
-        cmake --preset "$1" || return 1
-        for preset in "${@:2}"; do
-            cmake --build --preset "$preset" || return 1
-        done
-    } >"$log" 2>&1
+    cmake --workflow --preset "$1" >"$BUILDS/$1.log" 2>&1
 }
-show_log() { # CONFIGURE_PRESET STATUS
-    say "$1: $( [ "$2" = 0 ] && echo built || echo "the build failed" ) (log: $BUILDS/$1.build.log)"
-    [ "$2" = 0 ] || tail -n 60 "$BUILDS/$1.build.log"
+show_log() { # PRESET STATUS: of a build, the end of its log; of tests, from their start on
+    local log="$BUILDS/$1.log"
+    say "the workflow preset $1: $( [ "$2" = 0 ] && echo passed || echo failed ) (log: $log)"
+    if grep -q '^Test project ' "$log"; then
+        sed -n '/^Test project /,$p' "$log"
+    elif [ "$2" != 0 ]; then
+        tail -n 60 "$log"
+    fi
 }
 
-# The tests of one build under a runtime of its own, in a subshell whose exit stops it. The
-# GCC build's prefix is build/wineprefix, as for the other verbs; clang's has its own.
-test_under_own_runtime() { # TEST_PRESET PREFIX
+# One workflow preset under a runtime of its own, in a subshell whose exit stops it. The GCC
+# build's prefix is build/wineprefix, as for the other verbs; clang's has its own.
+workflow_under_own_runtime() { # PRESET PREFIX
     (
         export WINEPREFIX=$2
         [ -n "${USER_DISPLAY:-}" ] || unset DISPLAY
         prepare_runtime
-        say "running the test preset $1"
-        ctest --preset "$1"
+        say "running the workflow preset $1"
+        cmake --workflow --preset "$1"
     )
 }
 
@@ -229,46 +225,45 @@ make_prefix() { # PREFIX
 verb_test() {
     ensure_packages
     fetch_engine
-    local failed="" status pids=() i prefix_pids=() build presets configure
-    # The three builds, each its configure preset and then its build presets.
-    local builds=("win32 win32" "win32-clang win32-clang" "win32-multi win32-multi win32-multi-debug")
+    local failed="" status pids=() i preset multi_pid
+    workflow_logged win32-multi &
+    multi_pid=$!
     make_prefix "$WINEPREFIX" &
-    prefix_pids+=($!)
+    pids+=($!)
     make_prefix "$WINEPREFIX-clang" &
-    prefix_pids+=($!)
-    for build in "${builds[@]}"; do
-        read -ra presets <<<"$build"
-        build_logged "${presets[@]}" &
-        pids+=($!)
-    done
-    for i in "${!pids[@]}"; do
-        status=0
-        wait "${pids[i]}" || status=$?
-        configure=${builds[i]%% *}
-        show_log "$configure" "$status"
-        [ "$status" = 0 ] || failed+=" $configure"
-    done
-    for i in "${prefix_pids[@]}"; do
+    pids+=($!)
+    for i in "${pids[@]}"; do
         wait "$i" || failed+=" the Wine prefix"
     done
-    [ -z "$failed" ] || { say "the build failed in:$failed"; return 1; }
+    if [ -n "$failed" ]; then
+        wait "$multi_pid" || true
+        say "failed:$failed"
+        return 1
+    fi
 
     USER_DISPLAY=${DISPLAY:-}
     if [ -n "$USER_DISPLAY" ] || [ "$(nproc)" -le 4 ]; then
-        test_under_own_runtime win32 "$WINEPREFIX" || failed+=" GCC"
-        test_under_own_runtime win32-clang "$WINEPREFIX-clang" || failed+=" clang"
+        workflow_under_own_runtime win32 "$WINEPREFIX" || failed+=" win32"
+        workflow_under_own_runtime win32-clang "$WINEPREFIX-clang" || failed+=" win32-clang"
     else
-        local gcc_log="$BUILDS/win32.test.log" clang_log="$BUILDS/win32-clang.test.log"
-        test_under_own_runtime win32 "$WINEPREFIX" >"$gcc_log" 2>&1 &
-        pids=($!)
-        test_under_own_runtime win32-clang "$WINEPREFIX-clang" >"$clang_log" 2>&1 &
+        pids=()
+        workflow_under_own_runtime win32 "$WINEPREFIX" >"$BUILDS/win32.log" 2>&1 &
         pids+=($!)
-        wait "${pids[0]}" || failed+=" GCC"
-        cat "$gcc_log"
-        wait "${pids[1]}" || failed+=" clang"
-        cat "$clang_log"
+        workflow_under_own_runtime win32-clang "$WINEPREFIX-clang" >"$BUILDS/win32-clang.log" 2>&1 &
+        pids+=($!)
+        for i in 0 1; do
+            preset=$([ "$i" = 0 ] && echo win32 || echo win32-clang)
+            status=0
+            wait "${pids[i]}" || status=$?
+            show_log "$preset" "$status"
+            [ "$status" = 0 ] || failed+=" $preset"
+        done
     fi
-    [ -z "$failed" ] || { say "the tests failed in:$failed"; return 1; }
+    status=0
+    wait "$multi_pid" || status=$?
+    show_log win32-multi "$status"
+    [ "$status" = 0 ] || failed+=" win32-multi"
+    [ -z "$failed" ] || { say "failed:$failed"; return 1; }
 }
 
 verb_with() {

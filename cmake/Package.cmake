@@ -1,8 +1,9 @@
 # The release package, stashrun-bitpanel-<version>-win32.zip (cpack, or the build's target
 # "package"): both programs at its top, with README.txt (what each program is, stashrun's
-# exit statuses), the full README.md, stashrun's hourly task (stashrun-hourly-task.xml) and
-# the task that tells of a failed backup (stashrun-failure-task.xml). Where the toolchain links the C++ runtime as DLLs,
-# they go beside the programs, where Windows looks for them first.
+# exit statuses), the full README.md, stashrun's hourly task (stashrun-hourly-task.xml), the
+# task that tells of a failed backup (stashrun-failure-task.xml) and LICENSE. Where the
+# toolchain links the C++ runtime as DLLs, they go beside the programs, where Windows looks
+# for them first.
 #
 # CPack installs the files into a staging folder and cmake/ReleaseZip.cmake makes the ZIP
 # from it (CPack's External generator): CPack's own ZIP generator gives every entry the time
@@ -20,10 +21,13 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/package-readme.txt ${CMAKE_BINARY_DIR}
 # backup, and the warning of a failed one.
 install(FILES ${CMAKE_BINARY_DIR}/README.txt ${PROJECT_SOURCE_DIR}/README.md
               ${PROJECT_SOURCE_DIR}/docs/stashrun-hourly-task.xml
-              ${PROJECT_SOURCE_DIR}/docs/stashrun-failure-task.xml DESTINATION .)
+              ${PROJECT_SOURCE_DIR}/docs/stashrun-failure-task.xml
+              ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 
-# zip (Info-ZIP) writes the ZIP; osslsigncode signs the programs when the environment names a
-# certificate (STASHRUN_SIGN_PFX, read when the package is made, as the password is).
+# zip (Info-ZIP) writes the ZIP, after touch (POSIX) has set the times of its files, so the
+# package is made where both run (the Linux build machine); osslsigncode signs the programs
+# when the environment names a certificate (STASHRUN_SIGN_PFX, read when the package is made,
+# as the password is).
 find_program(STASHRUN_ZIP zip)
 find_program(STASHRUN_OSSLSIGNCODE osslsigncode)
 if(NOT STASHRUN_ZIP)

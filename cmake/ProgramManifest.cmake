@@ -20,11 +20,20 @@
 set(PROJECT_PROGRAM_VERSION
     ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
 
+# project_program_variables(<target> <description>)
+# Sets, in the caller's scope, what the resource templates read of a program: PROGRAM_NAME,
+# PROGRAM_DESCRIPTION, PROGRAM_VERSION (four numbers) and PROGRAM_VERSION_NUMBERS (the same
+# numbers as VERSIONINFO takes them, "1, 0, 0, 0").
+macro(project_program_variables target description)
+  set(PROGRAM_NAME ${target})
+  set(PROGRAM_DESCRIPTION "${description}")
+  set(PROGRAM_VERSION ${PROJECT_PROGRAM_VERSION})
+  string(REPLACE "." ", " PROGRAM_VERSION_NUMBERS "${PROGRAM_VERSION}")
+endmacro()
+
 function(project_program_manifest target)
   cmake_parse_arguments(M "" "DESCRIPTION;RC" "" ${ARGN})
-  set(PROGRAM_NAME ${target})
-  set(PROGRAM_DESCRIPTION "${M_DESCRIPTION}")
-  set(PROGRAM_VERSION ${PROJECT_PROGRAM_VERSION})
+  project_program_variables(${target} "${M_DESCRIPTION}")
   set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
   set(manifest_rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest.rc)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/Program.manifest.in ${manifest} @ONLY)

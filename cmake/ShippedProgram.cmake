@@ -64,8 +64,9 @@ function(project_hardened_image target)
 endfunction()
 
 # project_restricted_dll_search(<target>)
-# The DLL-search rule of dllsearch/, compiled into the program itself (the programs share no
-# code, so no library joins them): RestrictDllSearch, which the program's WinMain calls first,
+# The DLL-search rule of dllsearch/, compiled into the program itself (the one code that both
+# programs share, a source of each, so no library joins them): RestrictDllSearch, which the
+# program's WinMain calls first,
 # and the load configuration whose DependentLoadFlags restricts the search for the static
 # imports (LoadConfig.c; MSVC's runtime has a load configuration of its own, set by
 # /DEPENDENTLOADFLAG). lld fills the image's load-configuration directory from
@@ -75,8 +76,7 @@ endfunction()
 # cmake/set-load-config.sh points the directory at the symbol, whose address the link's map
 # gives, and writes the checksum again.
 function(project_restricted_dll_search target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/dllsearch/RestrictDllSearch.cpp)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE dllsearch)
   if(MSVC)
     target_link_options(${target} PRIVATE /DEPENDENTLOADFLAG:0x800)
   elseif(MINGW)
@@ -98,10 +98,7 @@ endfunction()
 
 function(project_shipped_program target)
   cmake_parse_arguments(P "" "DESCRIPTION" "SOURCES" ${ARGN})
-  set(PROGRAM_NAME ${target})
-  set(PROGRAM_DESCRIPTION "${P_DESCRIPTION}")
-  set(PROGRAM_VERSION ${PROJECT_PROGRAM_VERSION})
-  string(REPLACE "." ", " PROGRAM_VERSION_NUMBERS "${PROGRAM_VERSION}")
+  project_program_variables(${target} "${P_DESCRIPTION}")
   set(resources ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/ShippedProgram.rc.in ${resources} @ONLY)
 

@@ -1,6 +1,6 @@
 #include "stashrun/Form1.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "stashrun/mdlArchiverOutcome.h"
 #include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"

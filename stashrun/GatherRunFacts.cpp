@@ -1,6 +1,6 @@
 #include "stashrun/GatherRunFacts.h"
 
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Handles.h"
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
 #include "stashrun/mdlFolderRules.h"

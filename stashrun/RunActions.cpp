@@ -3,8 +3,8 @@
 #include "stashrun/ApplicationLog.h"
 #include "stashrun/GatherRunFacts.h"
 #include "stashrun/mdlWatchArguments.h"
-#include "stashrun/boundary/Ansi.h"
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Ansi.h"
+#include "win32_boundary/Handles.h"
 
 #include <initializer_list>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "stashrun/ApplicationLog.h"
 #include "stashrun/GatherRunFacts.h"
 #include "stashrun/mdlAllerlei.h"
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Handles.h"
 #include "stashrun/mdlArchiverOutcome.h"
 #include "stashrun/mdlCommandLine.h"
 

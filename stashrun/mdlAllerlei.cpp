@@ -1,6 +1,6 @@
 #include "stashrun/mdlAllerlei.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "stashrun/mdlFolderRules.h"
 
 #include <windows.h>

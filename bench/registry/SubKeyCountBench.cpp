@@ -13,7 +13,7 @@
 //   subkeynames_ratio=<median SubKeyNames / SubKeyCount>
 //   subkeynames_ratio_floor=<median SubKeyNames / floor>
 //   listing1000_by_position_s=<seconds> listing1000_subkeynames_ms=<median milliseconds>
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "stashrun/registry/clsRegister.h"
 #include "tests/Handles.h"
 

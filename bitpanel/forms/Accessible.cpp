@@ -1,7 +1,7 @@
 #include "bitpanel/forms/Accessible.h"
 
 #include "bitpanel/forms/MessageLoop.h"
-#include "bitpanel/forms/OleAccess.h"
+#include "OleAccess.h"
 
 #include <atomic>
 #include <exception>

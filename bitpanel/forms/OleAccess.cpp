@@ -1,4 +1,4 @@
-#include "bitpanel/forms/OleAccess.h"
+#include "OleAccess.h"
 
 #include <memory>
 #include <string>

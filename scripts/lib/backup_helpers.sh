@@ -1,9 +1,12 @@
 # shellcheck shell=bash
 # Shell helpers for running stashrun.exe under Wine, shared by the end-to-end tests, the demo
 # and the benchmarks. Sourced, not run: the caller's shell options hold here too. Expects
-# WINEPREFIX (a 32-bit prefix with a running server) and DISPLAY in the environment.
+# WINEPREFIX (a 32-bit prefix with a running server) and DISPLAY in the environment; a test
+# makes sure of them, and of the desktop, with wine_runtime_ready (wine_runtime.sh).
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=wine_runtime.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_runtime.sh"
 
 ARCHIVER_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\WinRAR.exe'
 
@@ -145,8 +148,6 @@ dismiss_box() { # ID
     timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || true
     xdotool key Return 2>/dev/null || true
 }
-# Whether process PID has ended.
-process_ended() { ! kill -0 "$1" 2>/dev/null; } # PID
 # One look at the run of process PID, for wait_until: whether it has ended. Until then, once a
 # box captioned "stashrun" is up, its window id goes to BOX_SEEN and it is dismissed; again 3 s
 # later (BOX_KEY_DUE, in microseconds) should the box still stand.
@@ -163,19 +164,21 @@ run_ended_dismissing_boxes() { # PID
     return 1
 }
 
-# The exit statuses of stashrun.exe from their one table, stashrun/ExitStatusTable.h under
-# ROOT: a "NUMBER<TAB>NAME<TAB>EVENT TYPE<TAB>MEANING" line for each row
+# The exit statuses of stashrun.exe from their one table,
+# stashrun/include/stashrun/ExitStatusTable.h under ROOT: a
+# "NUMBER<TAB>NAME<TAB>EVENT TYPE<TAB>MEANING" line for each row
 # EXIT_STATUS(number, name, event type, "meaning"). A row that does not read so is printed as
 # it stands, a line without a tab, which no reader takes for a status.
 exit_status_table() { # ROOT
     local row='^EXIT_STATUS( *\([0-9][0-9]*\), *\([A-Za-z]*\), *\([A-Za-z]*\), *"\([^"]*\)" *)$'
-    sed -n "/^EXIT_STATUS(/{ s/$row/\\1\t\\2\t\\3\t\\4/; p; }" "$1/stashrun/ExitStatusTable.h"
+    sed -n "/^EXIT_STATUS(/{ s/$row/\\1\t\\2\t\\3\t\\4/; p; }" \
+        "$1/stashrun/include/stashrun/ExitStatusTable.h"
 }
 # "NUMBER<TAB>MEANING" lines, from the same table.
 exit_status_meanings() { # ROOT
     exit_status_table "$1" | cut -f1,4
 }
-# The outcomes of a started archiver from their one table, stashrun/ArchiverOutcomeTable.h
+# The outcomes of a started archiver from their one table, stashrun/include/stashrun/ArchiverOutcomeTable.h
 # under ROOT: an "EVENT<TAB>EXIT CODE<TAB>NAME<TAB>EVENT TYPE<TAB>MEANING" line for each row,
 # the exit code "other" for the row of every other code. A row that does not read so is
 # printed as it stands, a line without a tab.
@@ -184,7 +187,7 @@ archiver_outcome_table() { # ROOT
     sed -n -e "/^ARCHIVER_[A-Z]*_CODE(/{
         s/^ARCHIVER_EXIT_CODE( *\([0-9][0-9]*\), *\([0-9][0-9]*\), *\([A-Za-z]*\), *\([A-Za-z]*\), *$text/\\1\t\\2\t\\3\t\\4\t\\5/
         s/^ARCHIVER_OTHER_CODE( *\([0-9][0-9]*\), *\([A-Za-z]*\), *\([A-Za-z]*\), *$text/\\1\tother\t\\2\t\\3\t\\4/
-        p; }" "$1/stashrun/ArchiverOutcomeTable.h"
+        p; }" "$1/stashrun/include/stashrun/ArchiverOutcomeTable.h"
 }
 
 # --- the events that a run reports ------------------------------------------------------------

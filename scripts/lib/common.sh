@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # The shell helpers that every script of the project shares: what it says, how it fails,
-# what it leaves to do at its exit, how it waits, the reader of NAME=value lines, and the
-# computer's name under Wine. Sourced, not run: the caller's shell options (set -euo
+# what it leaves to do at its exit, how it waits (for a process too), the reader of
+# NAME=value lines, and the computer's name under Wine. Sourced, not run: the caller's shell options (set -euo
 # pipefail) hold here too. Sourcing it twice is harmless.
 [ -z "${PROJECT_COMMON_SH:-}" ] || return 0
 PROJECT_COMMON_SH=1
@@ -58,6 +58,8 @@ wait_until() { # SECONDS COMMAND...
         sleep 0.05
     done
 }
+# Whether process PID (a child of this shell, or any) has ended.
+process_ended() { ! kill -0 "$1" 2>/dev/null; } # PID
 # Whether COMMAND... prints a number of at least COUNT (a count of records, of runs).
 at_least() { # COUNT COMMAND...
     [ "$("${@:2}")" -ge "$1" ]

@@ -7,6 +7,8 @@
 # PANEL_WINDOW, PANEL_STATE and SCRATCH_PREFIX.
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=wine_runtime.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine_runtime.sh" # wine_runtime_ready
 
 # The window of the panel, once it is shown: waits up to 20 s for it.
 panel_window() {
@@ -55,7 +57,7 @@ start_panel() { # [DIR]
     read_panel || fail "panel_reader finds no panel"
 }
 close_panel() {
-    kill -0 "$PANEL_PID" 2>/dev/null && wine "$STARTED_PANEL_READER" close
+    process_ended "$PANEL_PID" || wine "$STARTED_PANEL_READER" close
     wait "$PANEL_PID" 2>/dev/null || true
 }
 
@@ -70,9 +72,8 @@ expect_text() { # TEXT
 }
 
 # The panel's process ends by itself within SECONDS, with status 0; WHAT says what ended it.
-panel_ended() { ! kill -0 "$PANEL_PID" 2>/dev/null; }
 expect_exit() { # SECONDS WHAT
-    wait_until "$1" panel_ended || fail "$2 did not end the panel"
+    wait_until "$1" process_ended "$PANEL_PID" || fail "$2 did not end the panel"
     wait "$PANEL_PID" || fail "after $2 the panel exited with status $?"
     at_exit_done close_panel
 }

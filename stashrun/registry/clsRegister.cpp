@@ -1,9 +1,8 @@
 #include "stashrun/registry/clsRegister.h"
 
-#include "stashrun/boundary/Ansi.h"
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Ansi.h"
+#include "win32_boundary/Handles.h"
 #include "stashrun/registry/RegistryPlatform.h"
-#include "WaitingMessages.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -168,7 +167,7 @@ int32_t Walk(const Platform& platform, HKEY key, Entry& entry, int32_t wanted, V
         visit(entry);
         if (read == wanted)
             break;
-        registry_walks::DispatchWaitingMessages();
+        platform.DispatchWaitingMessages();
     }
     return read;
 }

@@ -26,7 +26,7 @@ const SystemInfoPlatform& RealSystemInfoPlatform() noexcept {
     static const SystemInfoPlatform platform{
         &GetVersionExAnsi,   &::GetSystemInfo,        &::GlobalMemoryStatus,
         &::GetComputerNameA, &::GetWindowsDirectoryA, &::GetSystemDirectoryA,
-        &::LoadLibraryA,     &::GetProcAddress,       &::FreeLibrary};
+        &::LoadLibraryExA,   &::GetProcAddress,       &::FreeLibrary};
     return platform;
 }
 
@@ -48,12 +48,25 @@ std::string LibraryPath(const SystemInfoPlatform& platform) {
     return directory + "\\" + kLibrary;
 }
 
+// Loads the library at `path` so that the DLLs it loads by name (the system's Shlwapi.dll
+// loads shcore.dll) come from the system directory too: the host program, which takes the
+// class, may not have restricted its own search order, and its folder or working folder may
+// hold a DLL of such a name. LOAD_LIBRARY_SEARCH_SYSTEM32 says so; a Windows 7 without its
+// update KB2533623 refuses that flag, and there LOAD_WITH_ALTERED_SEARCH_PATH has the
+// dependencies looked for in the library's own folder, the system directory, first.
+HMODULE LoadWithSystemDependencies(const SystemInfoPlatform& platform, const std::string& path) {
+    if (const HMODULE module =
+            platform.LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+        return module;
+    return platform.LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 // Once bound, the pointer stays in use for every later call, so the module is never freed;
 // the system unloads it when the process ends. A module without the export goes back to the
 // loader at once, through the table: nothing between the two calls can throw.
 DllGetVersionProc Bind(const SystemInfoPlatform& platform) {
     const std::string path = LibraryPath(platform);
-    const HMODULE module = platform.LoadLibraryA(path.c_str());
+    const HMODULE module = LoadWithSystemDependencies(platform, path);
     if (!module)
         throw ShellVersionUnavailable("cannot load " + path + " for " + kExport);
     const FARPROC address = platform.GetProcAddress(module, kExport);

@@ -1,6 +1,6 @@
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "stashrun/sysinfo/SystemInfoPlatform.h"
 #include "mdlSystemInfoRules.h"
 

@@ -8,10 +8,10 @@
 # Arguments: bitpanel.exe, panel_reader.exe, accessibility_probe.exe.
 set -euo pipefail
 panel=$1 reader=$2 probe=$3
-: "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/panel_helpers.sh
 source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
+wine_runtime_ready display
 
 # The slot table: each slot's caption (the digit that toggles it too) and the value of its bit.
 captions=(1 2 3 4 5 6 7 8 9 0)

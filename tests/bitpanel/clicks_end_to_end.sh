@@ -3,10 +3,10 @@
 # of a double-click too. Arguments: bitpanel.exe, panel_reader.exe.
 set -euo pipefail
 panel=$1 reader=$2
-: "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/panel_helpers.sh
 source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
+wine_runtime_ready display
 
 start_panel
 xdotool windowfocus --sync "$PANEL_WINDOW"

@@ -6,10 +6,10 @@
 # Arguments: bitpanel.exe, panel_reader.exe.
 set -euo pipefail
 panel=$1 reader=$2
-: "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/panel_helpers.sh
 source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
+wine_runtime_ready display
 
 for how in send-close close; do
     start_panel

@@ -6,12 +6,13 @@
 # Arguments: bitpanel.exe, panel_reader.exe, a scratch directory for the prefix.
 set -euo pipefail
 panel=$1 reader=$2 scratch=$3
-: "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/panel_helpers.sh
 source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
 
+wine_runtime_ready display
 use_scratch_prefix_at_dpi 144 "$scratch"
+wine_runtime_ready display # the copy's own server and desktop
 
 start_panel
 case "$(panel_field rect)" in 0,0,435,*) ;; *) fail "the panel is $(panel_field rect), not 435 pixels wide at 0,0" ;; esac

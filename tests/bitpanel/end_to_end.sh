@@ -5,10 +5,10 @@
 # Arguments: bitpanel.exe, panel_reader.exe, where the screenshot goes.
 set -euo pipefail
 panel=$1 reader=$2 shot=$3
-: "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/panel_helpers.sh
 source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
+wine_runtime_ready display
 
 start_panel
 expect_text ""

@@ -8,10 +8,10 @@
 # Arguments: bitpanel.exe, panel_reader.exe.
 set -euo pipefail
 panel=$1 reader=$2
-: "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/panel_helpers.sh
 source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
+wine_runtime_ready display
 
 # The stop that has the focus: a button's caption, or "box" for the text box.
 focus_stop() {
@@ -30,7 +30,7 @@ expect_focus() { # STOP WHAT
         fail "$2: the focus is on '$(focus_stop)' ($(panel_field "focus place")), not on $1"
     [ "$(panel_field "focus place")" = inside ] ||
         fail "$2: the focus on $1 is $(panel_field "focus place") the window"
-    panel_ended && fail "$2: the panel has closed"
+    process_ended "$PANEL_PID" && fail "$2: the panel has closed"
     return 0
 }
 

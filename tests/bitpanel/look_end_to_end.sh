@@ -8,12 +8,14 @@
 # for a DPI other than 96), where the screenshot goes.
 set -euo pipefail
 dpi=$1 panel=$2 reader=$3 scratch=$4 shot=$5
-: "${WINEPREFIX:?needs the Wine prefix}" "${DISPLAY:?needs a display}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/panel_helpers.sh
 source "$(dirname "$0")/../../scripts/lib/panel_helpers.sh"
-
-[ "$dpi" = 96 ] || use_scratch_prefix_at_dpi "$dpi" "$scratch"
+wine_runtime_ready display
+if [ "$dpi" != 96 ]; then
+    use_scratch_prefix_at_dpi "$dpi" "$scratch"
+    wine_runtime_ready display # the copy's own server and desktop
+fi
 
 start_panel
 xdotool windowfocus --sync "$PANEL_WINDOW"

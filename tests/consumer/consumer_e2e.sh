@@ -2,16 +2,21 @@
 # The two classes taken by another project's program (examples/consumer), both ways: against
 # the package that this build installs (component development), and with this tree added as
 # the program's subproject; each time built with this build's toolchain and run under Wine.
+# The subproject is built with that toolchain less its resource and message compilers: taking
+# the classes needs neither, since the programs are not configured (STASHRUN_BUILD_PROGRAMS
+# is off in another project); turned on, they are defined, and not built.
 # Run by CTest as
 #   consumer_e2e.sh SOURCE_DIR BUILD_DIR CONFIG TOOLCHAIN_FILE LINK_FLAGS SCRATCH_DIR
 # with WINEPREFIX (32-bit, server running) set by the project script. LINK_FLAGS are the
 # consumer's own: how its program links the C++ runtime.
 set -euo pipefail
 source_dir=$1 build_dir=$2 config=$3 toolchain=$4 link_flags=$5 scratch=$6
-: "${WINEPREFIX:?WINEPREFIX must be set}"
 export WINEDEBUG=-all
 # shellcheck source=../../scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh" # fail, computer_name
+# shellcheck source=../../scripts/lib/wine_runtime.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/wine_runtime.sh"
+wine_runtime_ready # a console program: no display
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -32,12 +37,15 @@ lib/cmake/stashrun/stashrunConfig.cmake
 lib/cmake/stashrun/stashrunConfigVersion.cmake
 lib/cmake/stashrun/stashrunTargets.cmake
 lib/cmake/stashrun/stashrunTargets-${config,,}.cmake
+share/doc/stashrun/LICENSE
 EOF
 )
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] ||
     fail "installed:"$'\n'"$installed"$'\n'"expected:"$'\n'"$expected"
-echo "ok   the package holds the public headers, the two libraries and its configuration"
+cmp -s "$prefix/share/doc/stashrun/LICENSE" "$source_dir/LICENSE" ||
+    fail "the package's LICENSE is not the repository's"
+echo "ok   the package holds the public headers, the two libraries, its configuration and LICENSE"
 
 # --- what a consumer's program can include: the public headers, nothing else of the tree
 # A source that includes each public header by its include name, and fails to compile if
@@ -75,17 +83,17 @@ public=$(cd "$source_dir/stashrun" && find registry/include sysinfo/include -nam
 headers=$(grep -c '^#if __has_include' "$probe")
 [ "$headers" -gt 60 ] || fail "the probe asks for only $headers names"
 
-# consumer WAY CMAKE_ARGUMENTS...: configures and builds the example in $scratch/WAY as a
-# release build, checks that its own compile and link lines carry C++17 and none of this
+# consumer WAY TOOLCHAIN_FILE CMAKE_ARGUMENTS...: configures and builds the example in
+# $scratch/WAY with TOOLCHAIN_FILE as a release build, checks that its own compile and link lines carry C++17 and none of this
 # project's options, that it can include the public headers and no other of the tree, and
 # runs it. The consumer asks for strict C++14, so that its compile line names a standard,
 # and the classes must raise it to C++17.
 consumer() {
-    local way=$1 dir="$scratch/$1"
-    shift
+    local way=$1 dir="$scratch/$1" chain=$2
+    shift 2
     # LDFLAGS adds to the link flags that the toolchain file sets, rather than replacing them.
     LDFLAGS="$link_flags" cmake -S "$source_dir/examples/consumer" -B "$dir" -G "Unix Makefiles" \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DCMAKE_TOOLCHAIN_FILE="$chain" -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
         -DCMAKE_PROJECT_stashrun_consumer_INCLUDE="$source_dir/tests/consumer/header_probe.cmake" \
         -DHEADER_PROBE_SOURCE="$probe" "$@" \
@@ -116,20 +124,51 @@ consumer() {
     echo "ok   $way: built with the project's toolchain, none of its options, ran: ${output//$'\n'/; }"
 }
 
-consumer installed -DCMAKE_PREFIX_PATH="$prefix"
+consumer installed "$toolchain" -DCMAKE_PREFIX_PATH="$prefix"
 
-consumer subproject -DSTASHRUN_SOURCE_DIR="$source_dir"
+# This build's toolchain with no resource compiler and no message compiler (windres named in
+# a folder that does not exist, and no windmc on the path).
+bare_toolchain="$scratch/toolchain-without-resource-compilers.cmake"
+cat >"$bare_toolchain" <<TOOLCHAIN
+include("$toolchain")
+set(CMAKE_RC_COMPILER "$scratch/no-such-folder/i686-w64-mingw32-windres")
+TOOLCHAIN
+! command -v windmc >/dev/null || fail "a windmc on the path: the toolchain is not without one"
+consumer subproject "$bare_toolchain" -DSTASHRUN_SOURCE_DIR="$source_dir"
 sub="$scratch/subproject"
-for folder in stashrun/tests stashrun/bench stashrun/googletest googletest; do
+for folder in stashrun/stashrun/RunEvents.mc stashrun/bitpanel stashrun/dllsearch \
+    stashrun/tests stashrun/bench stashrun/googletest googletest; do
     [ ! -e "$sub/$folder" ] || fail "subproject: $folder was configured"
 done
-for entry in STASHRUN_BUILD_TESTS STASHRUN_BUILD_BENCHMARKS GTEST_SOURCE_DIR; do
+for entry in STASHRUN_BUILD_TESTS STASHRUN_BUILD_BENCHMARKS GTEST_SOURCE_DIR \
+    STASHRUN_MESSAGE_COMPILER; do
     ! grep -q "^$entry:" "$sub/CMakeCache.txt" || fail "subproject: $entry is in the consumer's cache"
 done
+grep -qx "STASHRUN_BUILD_PROGRAMS:BOOL=OFF" "$sub/CMakeCache.txt" ||
+    fail "subproject: STASHRUN_BUILD_PROGRAMS is not off by default"
 [ ! -e "$sub/CPackConfig.cmake" ] || fail "subproject: the release package is configured"
+[ ! -e "$sub/stashrun/gc-unwind.x" ] || fail "subproject: the programs' linker script was made"
 targets=$(cmake --build "$sub" --target help)
 for program in stashrun bitpanel; do
-    grep -qx "\.\.\. $program" <<<"$targets" || fail "subproject: no target $program"
-    [ ! -e "$sub/stashrun/$program/$program.exe" ] || fail "subproject: $program.exe was built"
+    ! grep -qx "\.\.\. $program" <<<"$targets" || fail "subproject: a target $program"
 done
-echo "ok   subproject: the programs are defined, not built; no tests, GoogleTest, benchmarks or package"
+echo "ok   subproject: with no resource or message compiler; no programs, tests, GoogleTest, benchmarks or package"
+
+# With the programs asked for: defined, with the whole toolchain, and not built by the
+# consumer's own build.
+programs="$scratch/subproject-with-programs"
+cmake -S "$source_dir/examples/consumer" -B "$programs" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DSTASHRUN_SOURCE_DIR="$source_dir" -DSTASHRUN_BUILD_PROGRAMS=ON >"$programs.log" 2>&1 ||
+    { cat "$programs.log"; fail "subproject with the programs: the configuration failed"; }
+targets=$(cmake --build "$programs" --target help)
+for program in stashrun bitpanel; do
+    grep -qx "\.\.\. $program" <<<"$targets" || fail "subproject with the programs: no target $program"
+done
+cmake --build "$programs" >>"$programs.log" 2>&1 ||
+    { cat "$programs.log"; fail "subproject with the programs: the build failed"; }
+for program in stashrun bitpanel; do
+    [ ! -e "$programs/stashrun/$program/$program.exe" ] ||
+        fail "subproject with the programs: $program.exe was built"
+done
+echo "ok   subproject with STASHRUN_BUILD_PROGRAMS=ON: the programs are defined, not built"

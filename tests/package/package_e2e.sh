@@ -22,7 +22,7 @@ zip="$scratch/cpack/$name.zip"
 [ -f "$zip" ] || fail "no $name.zip"
 (cd "$scratch" && cmake -E tar xf "$zip")
 unpacked="$scratch/$name"
-for f in stashrun.exe bitpanel.exe README.txt README.md stashrun-hourly-task.xml \
+for f in stashrun.exe bitpanel.exe README.txt README.md LICENSE stashrun-hourly-task.xml \
     stashrun-failure-task.xml; do
     [ -f "$unpacked/$f" ] || fail "the package has no $f"
 done
@@ -30,7 +30,8 @@ cmp -s "$unpacked/stashrun.exe" "$built_stashrun" || fail "stashrun.exe is not t
 cmp -s "$unpacked/bitpanel.exe" "$built_bitpanel" || fail "bitpanel.exe is not this build's"
 # The READMEs are the repository's README.md and the build's README.txt (configured from
 # docs/package-readme.txt beside CPackConfig.cmake); that they describe stashrun's exit
-# statuses as stashrun/ExitStatusTable.h does is checked by tests/stashrun/exit_statuses.sh.
+# statuses as stashrun/include/stashrun/ExitStatusTable.h does is checked by
+# tests/stashrun/exit_statuses.sh.
 cmp -s "$unpacked/README.md" "$here/../../README.md" || fail "README.md is not the repository's"
 cmp -s "$unpacked/README.txt" "$(dirname "$cpack_config")/README.txt" ||
     fail "README.txt is not the one configured from docs/package-readme.txt"

@@ -11,6 +11,7 @@
 #    programs' PE time stamp is the last commit's time. Then SOURCE_DATE_EPOCH's, when that is
 #    set. Every ZIP entry has that time.
 #  - The checksum file beside the ZIP passes sha256sum -c.
+#  - The ZIP and the installed development package hold the repository's LICENSE.
 #  - Signing, with a throwaway code-signing certificate: a wrong password fails the package
 #    with a message and leaves no ZIP; the right one gives a ZIP whose two programs verify
 #    against the certificate. The password is in no file of the build tree and in none of the
@@ -91,6 +92,17 @@ for f in stashrun.exe bitpanel.exe; do
         fail "the PE time stamp of $f is $(pe_time_stamp "${built[$f]}"), the commit's time $commit_time"
 done
 check_zip_entries "$own/$zip_file" "$commit_time"
+# The licence, the repository's: at the top of the ZIP's folder, and in the classes' package
+# as this build installs it.
+unzip -p "$own/$zip_file" "$name/LICENSE" | cmp -s - "$source_dir/LICENSE" ||
+    fail "the ZIP holds no $name/LICENSE, or another than the repository's"
+development="$scratch/development"
+cmake --install "$(dirname "$cpack_config")" --config "$config" --component development \
+    --prefix "$development" >"$development.log" 2>&1 ||
+    { cat "$development.log"; fail "the development package's installation failed"; }
+cmp -s "$development/share/doc/stashrun/LICENSE" "$source_dir/LICENSE" ||
+    fail "the installed development package holds no share/doc/stashrun/LICENSE, or another"
+echo "ok   the ZIP and the installed development package hold the repository's LICENSE"
 
 failed=""
 for pid in "${pids[@]}"; do

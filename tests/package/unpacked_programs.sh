@@ -1,8 +1,7 @@
 # The programs of an unpacked release ZIP, used as a user would: stashrun.exe starts the
 # stand-in archiver in a folder and exits 0, bitpanel.exe shows its topmost panel and closes
 # on Esc. Sourced by the package tests, with the stashrun and panel helpers that it uses;
-# expects WINEPREFIX (32-bit, server running) and DISPLAY.
-: "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
+# expects WINEPREFIX and DISPLAY (wine_runtime_ready makes sure of them).
 export WINEDEBUG=-all
 # The unpacked programs find what they need in their own folder, or not at all.
 unset WINEPATH
@@ -10,6 +9,7 @@ unset WINEPATH
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/backup_helpers.sh"
 # shellcheck source=../../scripts/lib/panel_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/panel_helpers.sh" # also fail()
+wine_runtime_ready display
 
 # run_unpacked_programs UNPACKED STANDIN_EXE PANEL_READER_EXE SCRATCH_DIR
 run_unpacked_programs() {

@@ -3,7 +3,7 @@
 // caller's own key, which RegOpenKeyA hands back for an empty path, is never closed.
 #include "RegistryTestSupport.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "RegistryTestSupport.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "tests/UnderWine.h"
 
 #include <winternl.h>
@@ -335,6 +335,11 @@ LONG WINAPI EnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
     return real.RegEnumValueA(key, index, name, nameSize, reserved, type, data, dataSize);
 }
 
+void HandOver() {
+    ++active->handOvers;
+    real.DispatchWaitingMessages();
+}
+
 } // namespace
 
 RecordingPlatform::RecordingPlatform() : table_(real) {
@@ -345,6 +350,7 @@ RecordingPlatform::RecordingPlatform() : table_(real) {
     table_.RegCloseKey = Close;
     table_.RegEnumKeyA = EnumKey;
     table_.RegEnumValueA = EnumValue;
+    table_.DispatchWaitingMessages = HandOver;
     active = this;
 }
 

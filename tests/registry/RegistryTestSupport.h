@@ -142,6 +142,7 @@ struct RecordingPlatform {
     int queries = 0;
     int sets = 0;
     int enumerations = 0;
+    int handOvers = 0; // calls of DispatchWaitingMessages, each passed on to the real one
 
   private:
     RegistryPlatform table_;

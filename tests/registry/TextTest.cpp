@@ -4,7 +4,7 @@
 // unchanged afterwards. Data converts without best fit.
 #include "RegistryTestSupport.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // platform where a fault must be forced.
 #include "RegistryTestSupport.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // leaves the walk that dispatched it intact. (ReentryTest.cpp: many handlers that walk.)
 #include "RegistryTestSupport.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 
 #include <map>
 #include <utility>
@@ -174,7 +174,8 @@ TEST_F(HandOver, OnceAfterEveryStepThatDoesNotEndTheWalk) {
         RecordingPlatform platform;
         const HandOverCounter counter;
         c.walk(clsRegister(platform.Table()), HKEY_CURRENT_USER, Below(c.key));
-        EXPECT_EQ(counter.HandOvers(), c.handOvers) << c.what;
+        EXPECT_EQ(platform.handOvers, c.handOvers) << c.what << ": through the platform table";
+        EXPECT_EQ(counter.HandOvers(), c.handOvers) << c.what << ": messages dispatched";
         EXPECT_EQ(platform.enumerations, c.enumerations) << c.what;
         if (c.enumerations == 0) {
             EXPECT_TRUE(platform.obtained.empty()) << c.what << ": the key was opened";

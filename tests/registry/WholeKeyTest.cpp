@@ -6,7 +6,7 @@
 // Cyrillic letter takes two bytes, so names that fit 255 bytes in 1252 do not.
 #include "RegistryTestSupport.h"
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "tests/UnderWine.h"
 
 #include <string>

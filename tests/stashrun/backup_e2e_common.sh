@@ -4,7 +4,7 @@
 # letters), the registry keys kept and put back, and the runs with what each must show.
 # Sourced by the backup_*_e2e.sh scripts beside it, each run by CTest as
 #   SCRIPT STASHRUN_EXE STANDIN_EXE HIDDEN_DESKTOP_RUNNER_EXE SCRATCH_DIR
-# with WINEPREFIX (32-bit, server running) and DISPLAY set by the project script. Sourcing it
+# with WINEPREFIX and DISPLAY set (by the project script, or as wine_runtime_ready says). Sourcing it
 # only defines; each script hands its arguments to backup_test_setup, then makes the fixtures
 # of its own. The caller's shell options hold here too (not -e: every check runs and reports).
 
@@ -24,7 +24,7 @@ backup_test_setup() { # STASHRUN_EXE STANDIN_EXE HIDDEN_DESKTOP_RUNNER_EXE SCRAT
     STANDIN=$(realpath "$2")
     RUNNER=$(realpath "$3")
     SCRATCH=$4
-    : "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
+    wine_runtime_ready display
     export WINEDEBUG="${WINEDEBUG:--all}"
     PREFIX=$(realpath "$WINEPREFIX")
     LINKS="$PREFIX/drive_c/stashrun-e2e-links"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The exit statuses have one source, the table stashrun/ExitStatusTable.h: a row for each
-# status, with its name, the type of the event that a run ending with it reports, and its
-# meaning (the code, the build's message table, the demo script and this test read it). Every
-# row must read, and the README's table (in its section "Exit statuses") and the package's
-# README.txt must each describe exactly those statuses, each with its meaning in its own
-# entry and in no other entry. Run by CTest as
+# The exit statuses have one source, the table stashrun/include/stashrun/ExitStatusTable.h: a
+# row for each status, with its name, the type of the event that a run ending with it
+# reports, and its meaning (the code, the build's message table, the demo script and this
+# test read it). Every row must read, and the README's table (in its section "Exit statuses")
+# and the package's README.txt must each describe exactly those statuses, each with its
+# meaning in its own entry and in no other entry. Run by CTest as
 #   exit_statuses.sh REPOSITORY_ROOT
 # Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail

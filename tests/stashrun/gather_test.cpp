@@ -8,7 +8,7 @@
 #include "stashrun/GatherRunFacts.h"
 #include "stashrun/mdlAllerlei.h"
 #include "stashrun/mdlCommandLine.h"
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "stashrun/mdlFolderRules.h"
 #include "stashrun/mdlReportText.h"
 #include "stashrun/mdlRunDecision.h"

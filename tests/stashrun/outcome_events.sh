@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The events of a started archiver's end have one source, the table
-# stashrun/ArchiverOutcomeTable.h: a row for each of WinRAR's documented exit codes and one
+# stashrun/include/stashrun/ArchiverOutcomeTable.h: a row for each of WinRAR's documented exit codes and one
 # for every other code, with the event's number, its type and the code's meaning (the code,
 # the build's message table and this test read it). Every row must read, and the README's
 # table and the package's README.txt must each list exactly those events, each with its type,

@@ -23,11 +23,11 @@ RAR_ROOT=$2
 FETCH=$3
 SCRATCH=$4
 BRIDGE=$(realpath "$5")
-: "${WINEPREFIX:?WINEPREFIX must be set}" "${DISPLAY:?DISPLAY must be set}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=../../scripts/lib/backup_helpers.sh
 source "$here/../../scripts/lib/backup_helpers.sh"
+wine_runtime_ready display
 # shellcheck source=../../scripts/lib/checks.sh
 source "$here/../../scripts/lib/checks.sh"
 

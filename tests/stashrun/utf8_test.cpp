@@ -2,7 +2,7 @@
 // stashrun.exe's does: the "A" functions take and give UTF-8. (The registry class's walks
 // in this code page: tests/registry/WholeKeyTest.cpp.)
 
-#include "stashrun/boundary/Ansi.h"
+#include "win32_boundary/Ansi.h"
 #include "tests/UnderWine.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // folder that holds a DLL of the shell library's name.
 //
 // Prints "Name=value" lines (ANSI) to standard output. Without arguments: whether the shell
-// library was loaded before construction, every property, and the path of the shell library
-// that construction loaded; exit code 0, or 3 with an "Error=" line when construction threw.
-// With the arguments "bare-name NAME": loads the DLL NAME by its bare name through the
-// loader's search order and prints the path it got.
-#include "stashrun/boundary/Ansi.h"
+// library was loaded before construction, every property, and the paths of the shell library
+// that construction loaded and of shcore.dll, which the shell library loads itself; exit code 0, or
+// 3 with an "Error=" line when construction threw. With the arguments "bare-name NAME": loads the
+// DLL NAME by its bare name through the loader's search order and prints the path it got.
+#include "win32_boundary/Ansi.h"
 #include "stashrun/sysinfo/clsSystemInfo.h"
 
 #include <cstring>
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         Print("IEVersion", info.IEVersion());
         Print("ComputerName", info.ComputerName());
         Print("ShlwapiAfter", ModulePath(GetModuleHandleA("Shlwapi.dll")));
+        Print("ShcoreAfter", ModulePath(GetModuleHandleA("shcore.dll")));
         return 0;
     } catch (const std::exception& e) {
         Print("Error", std::string(e.what()));

@@ -283,4 +283,24 @@ TEST(ProbeProcess, ShellLibraryIsBoundLateFromTheSystemDirectory) {
     EXPECT_NE(run.Value("IEVersion"), "Internet Explorer 99.99.99");
 }
 
+TEST(ProbeProcess, ShellLibrarysOwnDependenciesComeFromTheSystemDirectory) {
+    // The probe, a host that leaves its own DLL search as it is (unlike the two programs),
+    // run from a folder that holds a DLL under the name of one that the shell library loads
+    // itself: the marker DLL as shcore.dll.
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.CopyIn(ExeDirectory() + "\\" + kProbe, kProbe));
+    ASSERT_TRUE(folder.CopyIn(ExeDirectory() + "\\planted\\shcore.dll", "shcore.dll"));
+    const std::string probe = folder.Path() + "\\" + kProbe;
+    // Under Wine a bare name finds the planted copy (on Windows shcore.dll is a KnownDLL).
+    if (UnderWine()) {
+        const ProbeRun bare = RunProbe(probe, "bare-name shcore.dll", folder.Path());
+        ASSERT_EQ(Lower(bare.Value("BareNamePath")), Lower(folder.Path() + "\\shcore.dll"));
+    }
+
+    const ProbeRun run = RunProbe(probe, "", folder.Path());
+    ASSERT_EQ(run.exitCode, 0u) << run.Value("Error");
+    EXPECT_EQ(Lower(run.Value("ShlwapiAfter")), Lower(SystemDirectory() + "\\Shlwapi.dll"));
+    EXPECT_EQ(Lower(run.Value("ShcoreAfter")), Lower(SystemDirectory() + "\\shcore.dll"));
+}
+
 } // namespace

@@ -1,5 +1,5 @@
 // The tables, texts and the memory conversion of clsSystemInfo, row by row.
-#include "stashrun/sysinfo/mdlSystemInfoRules.h"
+#include "mdlSystemInfoRules.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,7 @@ struct FakeState {
     DWORD processorType = 586;
     MEMORYSTATUS memory{};
     bool libraryMissing = false;
+    bool searchFlagsRefused = false; // a Windows 7 without KB2533623
     bool exportMissing = false;
     bool versionFillsNothing = false;
     bool computerNameFails = false;
@@ -32,6 +34,7 @@ struct FakeState {
     std::string seenDirectoryBuffer;
     UINT seenDirectorySize = 0;
     std::string loadedPath;
+    std::vector<DWORD> loadFlags; // of every load, in order
 
     int loadCalls = 0;
     int freeCalls = 0;
@@ -106,9 +109,14 @@ UINT WINAPI FakeGetSystemDirectoryA(LPSTR buffer, UINT size) {
     return FillDirectory(buffer, size);
 }
 
-HMODULE WINAPI FakeLoadLibraryA(LPCSTR path) {
+HMODULE WINAPI FakeLoadLibraryExA(LPCSTR path, HANDLE, DWORD flags) {
     ++fake.loadCalls;
     fake.loadedPath = path;
+    fake.loadFlags.push_back(flags);
+    if (fake.searchFlagsRefused && (flags & LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     return fake.libraryMissing ? nullptr : kModule;
 }
 
@@ -138,7 +146,7 @@ class SubstituteSystemInfo : public ::testing::Test {
     const SystemInfoPlatform platform{
         &FakeGetVersionExA,    &FakeGetSystemInfo,        &FakeGlobalMemoryStatus,
         &FakeGetComputerNameA, &FakeGetWindowsDirectoryA, &FakeGetSystemDirectoryA,
-        &FakeLoadLibraryA,     &FakeGetProcAddress,       &FakeFreeLibrary};
+        &FakeLoadLibraryExA,   &FakeGetProcAddress,       &FakeFreeLibrary};
     ShellVersionBinding shell{platform};
 };
 
@@ -212,15 +220,39 @@ TEST_F(SubstituteSystemInfo, ShellLibraryIsLoadedByFullPathOnceAndReused) {
     EXPECT_EQ(fake.freeCalls, 0); // kept: the bound pointer stays in use
 }
 
+TEST_F(SubstituteSystemInfo, ShellLibrarysDependenciesAreLookedForInTheSystemDirectory) {
+    const struct {
+        const char* what;
+        bool searchFlagsRefused;
+        std::vector<DWORD> loadFlags;
+    } cases[] = {
+        {"the search flags known", false, {LOAD_LIBRARY_SEARCH_SYSTEM32}},
+        {"a Windows 7 without KB2533623",
+         true,
+         {LOAD_LIBRARY_SEARCH_SYSTEM32, LOAD_WITH_ALTERED_SEARCH_PATH}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        shell = ShellVersionBinding(platform);
+        fake.searchFlagsRefused = c.searchFlagsRefused;
+        const clsSystemInfo info(platform, shell);
+        EXPECT_EQ(info.IEVersion(), L"Internet Explorer 6.0.29");
+        EXPECT_EQ(fake.loadFlags, c.loadFlags);
+        EXPECT_EQ(fake.loadedPath, "abcdefghij\\Shlwapi.dll");
+    }
+}
+
 TEST_F(SubstituteSystemInfo, MissingLibraryOrExportMakesConstructionThrow) {
     const struct {
         const char* what;
         bool libraryMissing;
         bool exportMissing;
         int freeCalls;
+        int loadCalls; // by the failed construction and the next one
     } cases[] = {
-        {"library missing", true, false, 0},
-        {"export missing", false, true, 1},
+        {"library missing", true, false, 0, 3}, // with the search flags, then without
+        {"export missing", false, true, 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,7 +275,7 @@ TEST_F(SubstituteSystemInfo, MissingLibraryOrExportMakesConstructionThrow) {
         fake.libraryMissing = fake.exportMissing = false;
         clsSystemInfo info(platform, shell);
         EXPECT_EQ(info.IEVersion(), L"Internet Explorer 6.0.29");
-        EXPECT_EQ(fake.loadCalls, 2);
+        EXPECT_EQ(fake.loadCalls, c.loadCalls);
     }
 }
 

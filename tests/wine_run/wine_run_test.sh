@@ -7,9 +7,11 @@
 # with WINEPREFIX (32-bit, server running) set by the project script.
 set -euo pipefail
 wine_run=$1 program=$2 scratch=$3
-: "${WINEPREFIX:?WINEPREFIX must be set}"
 # shellcheck source=../../scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh" # fail
+# shellcheck source=../../scripts/lib/wine_runtime.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/wine_runtime.sh"
+wine_runtime_ready
 
 rm -rf "$scratch"
 mkdir -p "$scratch/fake"

@@ -1,11 +1,9 @@
 #pragma once
-// The registry calls that clsRegister makes, as a table of plain function pointers: the
-// advapi32 "A" registry functions. The program uses RealRegistryPlatform(); a test builds a
-// table of its own (usually a copy of the real one with single entries replaced) to force
-// faults or count calls and handles, and hands it to clsRegister's constructor. The table
-// holds no state. The walks' hand-over to the window event loop is not in it (it has a file
-// of its own, WaitingMessages.cpp): it calls the real functions, and a test sees it through
-// real windows and messages.
+// The platform calls that clsRegister makes, as a table of plain function pointers: the
+// advapi32 "A" registry functions, and the walks' hand-over to the window event loop. The
+// program uses RealRegistryPlatform(); a test builds a table of its own (usually a copy of
+// the real one with single entries replaced) to force faults or count calls and handles, and
+// hands it to clsRegister's constructor. The table holds no state.
 
 #include <windows.h>
 
@@ -23,6 +21,10 @@ struct RegistryPlatform {
     LONG(WINAPI* RegCloseKey)(HKEY);
     LONG(WINAPI* RegEnumKeyA)(HKEY, DWORD, LPSTR, DWORD);
     LONG(WINAPI* RegEnumValueA)(HKEY, DWORD, LPSTR, LPDWORD, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+    // Called after every step of a walk over a key's subkeys or values that does not end the
+    // walk. The real one dispatches the window messages that were waiting for the thread,
+    // never waits for new ones, and does nothing when called from a handler it dispatched.
+    void (*DispatchWaitingMessages)();
 };
 
 // The real functions, one constant table for the whole process.

@@ -28,7 +28,7 @@ struct SystemInfoPlatform {
     UINT(WINAPI* GetWindowsDirectoryA)(LPSTR, UINT);
     UINT(WINAPI* GetSystemDirectoryA)(LPSTR, UINT);
     // The loader functions that bind DllGetVersion (ShellVersionBinding).
-    HMODULE(WINAPI* LoadLibraryA)(LPCSTR);
+    HMODULE(WINAPI* LoadLibraryExA)(LPCSTR, HANDLE, DWORD);
     FARPROC(WINAPI* GetProcAddress)(HMODULE, LPCSTR);
     BOOL(WINAPI* FreeLibrary)(HMODULE);
 };
@@ -38,8 +38,9 @@ struct SystemInfoPlatform {
 
 // DllGetVersion of "Shlwapi.dll", bound through a table's loader functions at its first call
 // and reused by every later call: the library is loaded by its full path in the system
-// directory, the export looked up by name. The binding is the one piece of state beside the
-// table; the instances of clsSystemInfo over a table share one binding.
+// directory, with the DLLs that it loads itself taken from there too, whatever the host
+// program's own search order; the export is looked up by name. The binding is the one piece of
+// state beside the table; the instances of clsSystemInfo over a table share one binding.
 class ShellVersionBinding {
   public:
     explicit ShellVersionBinding(const SystemInfoPlatform& platform) noexcept

@@ -1,7 +1,9 @@
 #pragma once
 // Where the loader may look for a DLL that a program loads by name, restricted before the
-// program does anything else. Compiled into each shipped program on its own (the programs
-// share no code): cmake/ShippedProgram.cmake adds this folder's sources to every one.
+// program does anything else. The one code that both programs share: the same rule for both,
+// written once here and compiled into each program (the interface target dllsearch, which
+// cmake/ShippedProgram.cmake links into every one), not kept in a library or DLL of its own,
+// since it must run before the program loads anything and each program is one file.
 //
 // Either program may be started in a folder that others can write into (stashrun is copied
 // into the folder it backs up, often run by a scheduled task with more rights than the

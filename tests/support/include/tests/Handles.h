@@ -9,11 +9,11 @@
 // with INVALID_HANDLE_VALUE (CreateFile, CreateToolhelp32Snapshot) is checked first.
 //
 // The owners of kernel objects and keys are the shared ones (UniqueHandle, UniqueKey, of the
-// target stashrun_boundary); the kinds that only tests and benchmarks hold are added here. A
+// target win32_boundary); the kinds that only tests and benchmarks hold are added here. A
 // window's device context (GetDC) is given back by bitpanel's own forms::WindowDC
 // (bitpanel/forms/Gdi.h).
 
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Handles.h"
 
 #include <windows.h>
 

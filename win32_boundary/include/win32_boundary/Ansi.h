@@ -1,6 +1,6 @@
 #pragma once
 // Text conversion at the Win32 boundary, one copy of the rules for the class libraries, the
-// program and the tests (a header of the target stashrun_boundary, which is not installed).
+// program and the tests (a header of the target win32_boundary, which is not installed).
 // Inside, all text is std::wstring; the "A" functions take and give text in the process's
 // ANSI code page (CP_ACP: UTF-8 where the manifest's activeCodePage is honoured, the
 // system's legacy code page elsewhere).

@@ -5,7 +5,7 @@
 // in, to see what would be started, reported or shown.
 
 #include "stashrun/ExitStatus.h"
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Handles.h"
 
 #include <windows.h>
 

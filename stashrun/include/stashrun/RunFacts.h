@@ -15,7 +15,7 @@
 // the names of the line (the check of each name against the code page, made once, in the
 // decision).
 
-#include "stashrun/boundary/Handles.h"
+#include "win32_boundary/Handles.h"
 #include "stashrun/Reading.h"
 
 #include <windows.h>
