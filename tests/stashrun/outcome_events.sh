@@ -3,8 +3,9 @@
 # stashrun/include/stashrun/ArchiverOutcomeTable.h: a row for each of WinRAR's documented exit codes and one
 # for every other code, with the event's number, its type and the code's meaning (the code,
 # the build's message table and this test read it). Every row must read, and the README's
-# table and the package's README.txt must each list exactly those events, each with its type,
-# its exit code and its meaning. Run by CTest as
+# event table (in its section "The event log") and the package's README.txt must each list
+# exactly those events, each starting with its type, its exit code and its meaning. Run by
+# CTest as
 #   outcome_events.sh REPOSITORY_ROOT
 # Not -e: every check runs and reports, and checks_done gives the verdict.
 set -uo pipefail
@@ -28,38 +29,39 @@ check "Information for 0 alone, Warning for 1 alone, Error for the others" \
     "0:Information 1:Warning "
 echo "events: $(printf '%s\n' "$TABLE" | numbers)"
 
-# The README's table: | EVENT | type | exit code | meaning |, as "EVENT<TAB>TYPE<TAB>CODE<TAB>MEANING".
+# Each document's entries as "EVENT<TAB>TEXT", its backticks dropped and its blanks collapsed,
+# TEXT being "TYPE exit code N: meaning..." (or "TYPE any other exit code: meaning...").
+tidy() { sed 's/`//g; s/  */ /g; s/ $//'; }
+# The README's event table, in its section "The event log" (up to the next heading), whose
+# rows for the events 100 and above read | EVENT | type | exit code N: meaning |.
 readme_entries() {
-    sed -n 's/^| \(1[0-9][0-9]\) | \([A-Za-z]*\) | \([^|]*\) | \(.*\) |$/\1\t\2\t\3\t\4/p' \
-        "$ROOT/README.md" | sed 's/`//g; s/ *\t */\t/g'
+    awk '/^#/ { here = ($0 ~ /^#+ The event log$/); next } here' "$ROOT/README.md" |
+        sed -n 's/^| \(1[0-9][0-9]\) | \([A-Za-z]*\) | \(.*\) |$/\1\t\2 \3/p' | tidy
 }
 # The package's README.txt: "    EVENT  Type  exit code N: meaning", continued on lines
-# indented further, as "EVENT<TAB>TEXT".
+# indented further.
 package_entries() {
     awk '/^bitpanel.exe/ { exit }
          /^    1[0-9][0-9]  / { if (n != "") print n "\t" text; n = $1; sub(/^ *[0-9]+  /, ""); text = $0; next }
          n != "" && /^                      [^ ]/ { sub(/^ */, ""); text = text " " $0; next }
          n != "" { print n "\t" text; n = "" }
-         END { if (n != "") print n "\t" text }' "$ROOT/docs/package-readme.txt" | sed 's/  */ /g'
+         END { if (n != "") print n "\t" text }' "$ROOT/docs/package-readme.txt" | tidy
 }
-README_ENTRIES=$(readme_entries)
-PACKAGE_ENTRIES=$(package_entries)
-check "the README lists the events of ArchiverOutcomeTable.h" \
-    same "$(printf '%s\n' "$README_ENTRIES" | numbers)" "$(printf '%s\n' "$TABLE" | numbers)"
-check "README.txt lists the events of ArchiverOutcomeTable.h" \
-    same "$(printf '%s\n' "$PACKAGE_ENTRIES" | numbers)" "$(printf '%s\n' "$TABLE" | numbers)"
-while IFS=$'\t' read -r number code _ type meaning; do
-    entry=$(printf '%s\n' "$README_ENTRIES" | awk -F'\t' -v n="$number" '$1 == n')
-    want_code=$code
-    [ "$code" != other ] || want_code="any other"
-    check "README: event $number, $type, exit code $want_code, \"$meaning\"" \
-        same "$(cut -f2,3 <<<"$entry")" "$type"$'\t'"$want_code" &&
-        check "README: event $number means \"$meaning\"" grep -qF -- "$meaning" <<<"$entry"
-    entry=$(printf '%s\n' "$PACKAGE_ENTRIES" | awk -F'\t' -v n="$number" '$1 == n { print $2 }')
-    if [ "$code" = other ]; then want_code="any other exit code:"; else want_code="exit code $code:"; fi
-    check "README.txt: event $number, $type, $want_code \"$meaning\"" \
-        grep -qxF -- "$type $want_code $meaning${entry#*"$meaning"}" <<<"$entry" ||
-        echo "       its entry: $entry"
-done <<<"$TABLE"
+# Each document: the same events, and each entry starts with its type, its exit code and its
+# meaning, in those words (what follows the meaning is the document's own).
+check_document() { # NAME ENTRIES
+    local name=$1 entries=$2 number code type meaning want_code entry
+    check "$name lists the events of ArchiverOutcomeTable.h" \
+        same "$(printf '%s\n' "$entries" | numbers)" "$(printf '%s\n' "$TABLE" | numbers)"
+    while IFS=$'\t' read -r number code _ type meaning; do
+        if [ "$code" = other ]; then want_code="any other exit code:"; else want_code="exit code $code:"; fi
+        entry=$(printf '%s\n' "$entries" | awk -F'\t' -v n="$number" '$1 == n { print $2 }')
+        check "$name: event $number, $type, $want_code \"$meaning\"" \
+            same "$entry" "$type $want_code $meaning${entry#*"$meaning"}" ||
+            echo "       its entry: $entry"
+    done <<<"$TABLE"
+}
+check_document README "$(readme_entries)"
+check_document README.txt "$(package_entries)"
 
 checks_done
