@@ -130,13 +130,24 @@ DWORD StartQuietWatcher(HANDLE process, const std::wstring& archiveName) {
     PROCESS_INFORMATION started{};
     // By its full path, so that no search is made; the W call, since the program's path
     // need not fit the code page (the watcher reads its line with GetCommandLineW).
+    // Suspended, so that it runs no instruction before it has its below-normal priority:
+    // Wine 8 ignores the priority flag of CreateProcess (measured: the child's class stays
+    // NORMAL), but not SetPriorityClass on the child's handle.
     if (!CreateProcessW(program.value->c_str(), line.data(), nullptr, nullptr, TRUE,
                         EXTENDED_STARTUPINFO_PRESENT | BELOW_NORMAL_PRIORITY_CLASS |
-                            CREATE_NO_WINDOW,
+                            CREATE_NO_WINDOW | CREATE_SUSPENDED,
                         nullptr, nullptr, &startup.StartupInfo, &started))
         return LastErrorOfFailure();
     const UniqueHandle watcher{started.hProcess};
     const UniqueHandle thread{started.hThread};
+    if (!SetPriorityClass(watcher.get(), BELOW_NORMAL_PRIORITY_CLASS) ||
+        ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+        // A watcher that cannot run as it should does not run at all: its end is then
+        // reported as unreported, and the backup goes on.
+        const DWORD error = LastErrorOfFailure();
+        TerminateProcess(watcher.get(), ERROR_GEN_FAILURE);
+        return error;
+    }
     return ERROR_SUCCESS;
 }
 

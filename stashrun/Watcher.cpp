@@ -103,9 +103,6 @@ WatchStatus WatchArchiver(std::wstring_view commandLine) {
     const WatchFacts facts = GatherWatchFacts(commandLine);
     if (const WatchStatus status = DecideWatch(facts); status != WatchStatus::Reported)
         return status;
-    // The run starts it at below-normal priority; Wine 8 ignores that flag of CreateProcess
-    // (measured: the child's class stays NORMAL), so it lowers itself too.
-    SetPriorityClass(GetCurrentProcess(), BELOW_NORMAL_PRIORITY_CLASS);
     // Both handles are the inherited ones: this process owns them from here on.
     const UniqueHandle archiver{HandleOf(facts.arguments->archiverHandle)};
     const UniqueHandle run{HandleOf(facts.arguments->runHandle)};

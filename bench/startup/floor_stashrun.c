@@ -118,11 +118,15 @@ static int StartWatcher(HANDLE archiver, const wchar_t* archiveName) {
                 PROCESS_INFORMATION watcher;
                 if (CreateProcessW(self, line, NULL, NULL, TRUE,
                                    EXTENDED_STARTUPINFO_PRESENT | BELOW_NORMAL_PRIORITY_CLASS |
-                                       CREATE_NO_WINDOW,
+                                       CREATE_NO_WINDOW | CREATE_SUSPENDED,
                                    NULL, NULL, &startup.StartupInfo, &watcher)) {
+                    if (SetPriorityClass(watcher.hProcess, BELOW_NORMAL_PRIORITY_CLASS) &&
+                        ResumeThread(watcher.hThread) != (DWORD)-1)
+                        started = 1;
+                    else
+                        TerminateProcess(watcher.hProcess, ERROR_GEN_FAILURE);
                     CloseHandle(watcher.hThread);
                     CloseHandle(watcher.hProcess);
-                    started = 1;
                 }
             }
             DeleteProcThreadAttributeList(attributes);
