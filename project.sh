@@ -132,7 +132,7 @@ ensure_display() {
 }
 # Whether Xvfb has written its display number and newline into NUMBER_FILE, or has ended.
 xvfb_reported() { # NUMBER_FILE
-    [ "$(wc -l <"$1" 2>/dev/null || echo 0)" -ge 1 ] || ! kill -0 "$XVFB_PID" 2>/dev/null
+    [ "$(wc -l 2>/dev/null <"$1" || echo 0)" -ge 1 ] || process_ended "$XVFB_PID"
 }
 
 stop_display() {
