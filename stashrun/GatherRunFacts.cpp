@@ -48,11 +48,12 @@ Reading<RegistryValue> ArchiverValueWide() {
 
 // A file or folder opened for nothing but questions about it: for its attributes only,
 // sharing everything, so that no other program is disturbed; FILE_FLAG_BACKUP_SEMANTICS lets
-// a folder open too. An empty owner when it does not open (GetLastError says why).
-UniqueHandle OpenForQuestions(const std::wstring& path) {
-    const HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+// a folder open too, and `flags` may add FILE_FLAG_OPEN_REPARSE_POINT. An empty owner when it
+// does not open (GetLastError says why).
+UniqueHandle OpenForQuestions(const std::wstring& path, DWORD flags = 0) {
+    const HANDLE opened = CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
     return UniqueHandle{opened == INVALID_HANDLE_VALUE ? nullptr : opened};
 }
 
@@ -127,11 +128,6 @@ FolderClaim ClaimFolder(HANDLE folder) {
     return claim;
 }
 
-Reading<FileIdentity> ThisProgram() {
-    const Reading<std::wstring> path = ReadThisProgramPath();
-    return path.WasRead() ? IdentityOf(*path.value) : FailedWith<FileIdentity>(path.error);
-}
-
 // A Windows folder (GetWindowsDirectoryW, GetSystemWindowsDirectoryW) by its final path.
 // Windows keeps its name within MAX_PATH.
 Reading<std::wstring> WindowsFolder(UINT(WINAPI* call)(LPWSTR, UINT)) {
@@ -165,31 +161,20 @@ Reading<ListFile> ExclusionList(const std::wstring& workDir) {
     return FailedWith<ListFile>(error);
 }
 
-// A name that the archiver writes to, looked at without following a link: opened with
-// FILE_FLAG_OPEN_REPARSE_POINT (a link of any kind opens as itself, and shows the reparse
-// attribute) and FILE_FLAG_BACKUP_SEMANTICS (so that a folder opens too), for its attributes
-// only, sharing everything. A name that does not open is tried once more with CREATE_NEW,
-// which follows no link either: a name that nothing holds is then made, and removed again as
-// its handle closes (FILE_FLAG_DELETE_ON_CLOSE); a name that something holds out of the run's
-// sight (under Wine, a link that points nowhere neither opens nor lists) cannot be created.
+// A name that the archiver writes to, looked at as itself (ReadNameAsItself). A name that
+// does not open is tried once more with CREATE_NEW, which follows no link either: a name that
+// nothing holds is then made, and removed again as its handle closes
+// (FILE_FLAG_DELETE_ON_CLOSE); a name that something holds out of the run's sight (under
+// Wine, a link that points nowhere neither opens nor lists) cannot be created.
 Reading<OutputFile> OutputAt(const std::wstring& path) {
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const HANDLE opened =
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (opened != INVALID_HANDLE_VALUE) {
-        const UniqueHandle file{opened};
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(file.get(), &info))
-            return FailedWith<OutputFile>(GetLastError());
-        return ReadAs(OutputOf(info.dwFileAttributes, info.nNumberOfLinks));
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND)
-        return FailedWith<OutputFile>(error);
-    const HANDLE made =
-        CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, CREATE_NEW,
-                    FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const Reading<BY_HANDLE_FILE_INFORMATION> info = ReadNameAsItself(path);
+    if (info.WasRead())
+        return ReadAs(OutputOf(info.value->dwFileAttributes, info.value->nNumberOfLinks));
+    if (info.error != ERROR_FILE_NOT_FOUND)
+        return FailedWith<OutputFile>(info.error);
+    const HANDLE made = CreateFileW(
+        path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (made != INVALID_HANDLE_VALUE) {
         const UniqueHandle removedAtOnce{made};
         return ReadAs(OutputFile{OutputKind::Absent});
@@ -250,6 +235,21 @@ Reading<FileIdentity> ReadFileIdentity(const std::wstring& path) {
     return IdentityOf(path);
 }
 
+Reading<FileIdentity> ReadThisProgramFile() {
+    const Reading<std::wstring> path = ReadThisProgramPath();
+    return path.WasRead() ? IdentityOf(*path.value) : FailedWith<FileIdentity>(path.error);
+}
+
+Reading<BY_HANDLE_FILE_INFORMATION> ReadNameAsItself(const std::wstring& path) {
+    const UniqueHandle file = OpenForQuestions(path, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!file)
+        return FailedWith<BY_HANDLE_FILE_INFORMATION>(GetLastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info))
+        return FailedWith<BY_HANDLE_FILE_INFORMATION>(GetLastError());
+    return ReadAs(info);
+}
+
 Reading<std::wstring> ReadThisProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -282,7 +282,7 @@ RunFacts GatherRunFacts() {
         clsRegister{}.LoadFromReg(HKEY_LOCAL_MACHINE, kArchiverKeyPath, L"")); // default value
     facts.archiverWide = ArchiverValueWide();
     facts.archiverFile = ArchiverFileOf(facts.archiverWide);
-    facts.thisProgram = ThisProgram();
+    facts.thisProgram = ReadThisProgramFile();
 
     // The working folder.
     facts.workDirAnsi = ReadCurrentDirAnsi();

@@ -44,9 +44,7 @@ WatchFacts GatherWatchFacts(std::wstring_view commandLine) {
     if (facts.runProcessId != 0)
         facts.runImage = ImageOf(run);
     facts.registeredArchiver = ReadRegisteredArchiverFile();
-    const Reading<std::wstring> self = ReadThisProgramPath();
-    if (self.WasRead())
-        facts.thisProgram = ReadFileIdentity(*self.value);
+    facts.thisProgram = ReadThisProgramFile();
     return facts;
 }
 
@@ -60,28 +58,21 @@ std::uint64_t Ticks(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-// What stands at the archive's name in the working folder, looked at without following a
-// link and without disturbing anybody (attributes only, sharing everything).
+// What stands at the archive's name in the working folder, looked at as itself: a link there
+// is named as a link, never followed.
 ArchiveAfterwards LookAtArchive(const std::wstring& path) {
-    const HANDLE opened = CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+    const Reading<BY_HANDLE_FILE_INFORMATION> info = ReadNameAsItself(path);
+    if (!info.WasRead()) {
+        if (info.error == ERROR_FILE_NOT_FOUND || info.error == ERROR_PATH_NOT_FOUND)
             return {ArchiveKind::Missing};
-        return {ArchiveKind::Unread, 0, error};
+        return {ArchiveKind::Unread, 0, info.error};
     }
-    const UniqueHandle file{opened};
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file.get(), &info))
-        return {ArchiveKind::Unread, 0, GetLastError()};
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    if (info.value->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return {ArchiveKind::Link};
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    if (info.value->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return {ArchiveKind::Folder};
-    return {ArchiveKind::File,
-            (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow};
+    return {ArchiveKind::File, (static_cast<std::uint64_t>(info.value->nFileSizeHigh) << 32) |
+                                   info.value->nFileSizeLow};
 }
 
 } // namespace

@@ -26,5 +26,13 @@
 // The identity of the file that a path names (opened for questions only).
 [[nodiscard]] Reading<FileIdentity> ReadFileIdentity(const std::wstring& path);
 
-// The full path of stashrun.exe itself (GetModuleFileNameW).
+// The full path of stashrun.exe itself (GetModuleFileNameW), and the identity of its file.
 [[nodiscard]] Reading<std::wstring> ReadThisProgramPath();
+[[nodiscard]] Reading<FileIdentity> ReadThisProgramFile();
+
+// What a path names, looked at as itself, without following a link: opened with
+// FILE_FLAG_OPEN_REPARSE_POINT (a link of any kind opens as itself, and shows the reparse
+// attribute) for its attributes only, sharing everything, and asked with
+// GetFileInformationByHandle. Failed with the system's reason (ERROR_FILE_NOT_FOUND: there is
+// nothing of that name).
+[[nodiscard]] Reading<BY_HANDLE_FILE_INFORMATION> ReadNameAsItself(const std::wstring& path);
